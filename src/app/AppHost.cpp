@@ -1,0 +1,179 @@
+#include "app/AppHost.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "backend/native/FileAssets.h"
+#include "backend/native/JsonLinesAnalytics.h"
+#include "backend/native/SettingsFiles.h"
+#include "backend/native/SqliteProfileStorage.h"
+#include "backend/native/SystemClock.h"
+
+namespace bv {
+
+namespace fs = std::filesystem;
+
+std::string DefaultProfileDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/vornhalt/brimvale";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/vornhalt/brimvale";
+    return "brimvale-profile";
+}
+
+AppHost::AppHost(const CommandLine& options, bool virtualClock)
+    : options_(options), virtualClock_(virtualClock), audio_(std::make_unique<NullAudio>()) {
+    analytics_.Add(&recorder_);
+}
+
+AppHost::~AppHost() { Shutdown(); }
+
+bool AppHost::LoadSettings(std::string* error) {
+    const char* env = std::getenv("BRIMVALE_ASSETS");
+    assetDir_ = env && *env ? env : BRIMVALE_DEFAULT_ASSETS;
+    assets_ = std::make_unique<FileAssets>(assetDir_);
+    if (!LoadSettingsFile(assetDir_ + "/settings.json", true, settings_, error)) return false;
+    if (!LoadSettingsFile(profileDir_ + "/settings.json", false, settings_, error)) return false;
+    if (options_.settingsFile && !LoadSettingsFile(*options_.settingsFile, true, settings_, error)) return false;
+    for (auto& [name, value] : options_.sets) settings_.SetFromText(name, value);
+    if (options_.seed) settings_.Set("SEED", static_cast<long long>(*options_.seed));
+    return true;
+}
+
+namespace {
+
+// A fresh profile gets its own preference password and salt, kept in the profile's settings file
+// and readable by the player alone: nothing secret ships with the game.
+bool EnsurePrefSecrets(const std::string& profileDir, Settings& settings, Random& random, std::string* error) {
+    if (settings.Has("PREFS_PASSWORD") && settings.Has("PREFS_SALT")) return true;
+    auto letters = [&](int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += static_cast<char>('a' + random.Range(0, 26));
+        return s;
+    };
+    std::string path = profileDir + "/settings.json";
+    nlohmann::json doc = nlohmann::json::object();
+    if (std::ifstream in(path); in) {
+        doc = nlohmann::json::parse(in, nullptr, false);
+        if (doc.is_discarded() || !doc.is_object()) doc = nlohmann::json::object();
+    }
+    if (!settings.Has("PREFS_PASSWORD")) doc["PREFS_PASSWORD"] = letters(1) + "-" + letters(8);
+    if (!settings.Has("PREFS_SALT")) doc["PREFS_SALT"] = letters(8);
+    std::ofstream out(path, std::ios::trunc);
+    if (!out) {
+        if (error) *error = "cannot write the settings file " + path;
+        return false;
+    }
+    out << doc.dump(2) << "\n";
+    out.close();
+    ::chmod(path.c_str(), 0600);
+    settings.Merge(doc);
+    return true;
+}
+
+}  // namespace
+
+bool AppHost::OpenProfile(std::string* error) {
+    std::error_code ec;
+    fs::create_directories(profileDir_, ec);
+    if (ec || !fs::is_directory(profileDir_)) {
+        if (error) *error = "cannot create the profile folder " + profileDir_ + (ec ? ": " + ec.message() : "");
+        return false;
+    }
+    std::string probe = profileDir_ + "/.write-test";
+    {
+        std::ofstream out(probe);
+        if (!out) {
+            if (error) *error = "cannot write in the profile folder " + profileDir_;
+            return false;
+        }
+    }
+    fs::remove(probe, ec);
+    return true;
+}
+
+bool AppHost::BootGame(std::string* error) {
+    // The real-time clock of play is the system's; scripts and the simulator run on a virtual one.
+    if (virtualClock_) {
+        auto manual = std::make_unique<ManualClock>(settings_.GetInt("START_TIME", 1767225600));
+        manualClock_ = manual.get();
+        clock_ = std::move(manual);
+    } else if (!clock_) {
+        clock_ = std::make_unique<SystemClock>();
+    }
+    random_.Seed(static_cast<std::uint64_t>(settings_.GetInt("SEED", 20261222)));
+    if (!EnsurePrefSecrets(profileDir_, settings_, random_, error)) return false;
+    std::string openError;
+    storage_ = SqliteProfileStorage::Open(profileDir_, settings_.GetString("PREFS_PASSWORD"),
+                                          settings_.GetString("PREFS_SALT"), log_, &openError);
+    if (!storage_) {
+        if (error) *error = openError;
+        return false;
+    }
+    GameServices services{log_, *clock_, random_, *storage_, settings_, *assets_, analytics_, *audio_};
+    app_ = std::make_unique<GameApp>(services);
+    return app_->Boot(error);
+}
+
+bool AppHost::Start(std::string* error) {
+    profileDir_ = options_.profile ? *options_.profile : DefaultProfileDir();
+    if (!OpenProfile(error)) return false;
+    logFile_ = std::fopen((profileDir_ + "/brimvale.log").c_str(), "a");
+    log_.AddSink([this](const LogLine& line) {
+        std::string text = Log::Format(line) + "\n";
+        if (logFile_) {
+            std::fwrite(text.data(), 1, text.size(), logFile_);
+            std::fflush(logFile_);
+        }
+        if (line.level != LogLevel::Info || std::getenv("BRIMVALE_VERBOSE")) std::cerr << text;
+    });
+    if (!LoadSettings(error)) return false;
+    analyticsFile_ = std::make_unique<JsonLinesAnalytics>(profileDir_ + "/analytics.jsonl");
+    analytics_.Add(analyticsFile_.get());
+    return BootGame(error);
+}
+
+bool AppHost::Restart(std::string* error) {
+    if (app_) app_->Quit();
+    app_.reset();
+    storage_.reset();
+    return BootGame(error);
+}
+
+void AppHost::Shutdown() {
+    if (app_) app_->Quit();
+    app_.reset();
+    storage_.reset();
+    if (logFile_) {
+        std::fclose(logFile_);
+        logFile_ = nullptr;
+    }
+}
+
+void AppHost::Frame(Ticks dt) {
+    if (manualClock_) manualClock_->AdvanceTicks(dt);
+    app_->Frame(dt);
+    AfterFrame();
+}
+
+void AppHost::Advance(double seconds) {
+    Ticks total = SecondsToTicks(seconds);
+    while (total > 0) {
+        Ticks dt = std::min(total, kSimFrame);
+        Frame(dt);
+        total -= dt;
+    }
+}
+
+void AppHost::MoveWallClock(double seconds) {
+    if (manualClock_) manualClock_->AdvanceSeconds(seconds);
+}
+
+bool AppHost::Screenshot(const std::string&, std::string* error) {
+    if (error) *error = "screenshot needs the window program";
+    return false;
+}
+
+}  // namespace bv

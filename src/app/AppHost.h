@@ -1,0 +1,82 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/CommandLine.h"
+#include "platform/Analytics.h"
+#include "platform/Audio.h"
+#include "platform/Clock.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Settings.h"
+#include "session/GameApp.h"
+
+namespace bv {
+
+class SqliteProfileStorage;
+class FileAssets;
+class JsonLinesAnalytics;
+
+// Everything a program wires around the game: settings, the profile's stores, the clocks, the
+// logs and analytics sinks. Both programs use it; the window program adds drawing and input.
+class AppHost {
+public:
+    AppHost(const CommandLine& options, bool virtualClock);
+    virtual ~AppHost();
+
+    // Reads settings, opens the profile and boots the game. False with a message for the user.
+    bool Start(std::string* error);
+    // Closes normally (everything flushed) and starts again from the beginning on the same profile.
+    bool Restart(std::string* error);
+    void Shutdown();
+
+    // Runs frames of 1/60 s game time (the physics steps of 0.02 s inside) for that long; with a
+    // virtual clock the wall clock moves with it.
+    virtual void Advance(double seconds);
+    void Frame(Ticks dt);
+    void MoveWallClock(double seconds);
+    // The window program draws; the simulator cannot.
+    virtual bool Screenshot(const std::string& path, std::string* error);
+
+    GameApp& App() { return *app_; }
+    Log& GetLog() { return log_; }
+    RecordingAnalytics& Events() { return recorder_; }
+    Settings& GetSettings() { return settings_; }
+    AudioOutput& Audio() { return *audio_; }
+    const std::string& ProfileDir() const { return profileDir_; }
+    const std::string& AssetDir() const { return assetDir_; }
+    // The window program plugs its sound device in before Start.
+    void SetAudio(std::unique_ptr<AudioOutput> audio) { audio_ = std::move(audio); }
+
+protected:
+    virtual void AfterFrame() {}
+
+private:
+    bool LoadSettings(std::string* error);
+    bool OpenProfile(std::string* error);
+    bool BootGame(std::string* error);
+
+    CommandLine options_;
+    bool virtualClock_;
+    Log log_;
+    Settings settings_;
+    std::unique_ptr<Clock> clock_;
+    ManualClock* manualClock_ = nullptr;
+    Random random_;
+    std::unique_ptr<SqliteProfileStorage> storage_;
+    std::unique_ptr<FileAssets> assets_;
+    RecordingAnalytics recorder_;
+    std::unique_ptr<JsonLinesAnalytics> analyticsFile_;
+    AnalyticsFanOut analytics_;
+    std::unique_ptr<AudioOutput> audio_;
+    std::unique_ptr<GameApp> app_;
+    std::string profileDir_;
+    std::string assetDir_;
+    std::FILE* logFile_ = nullptr;
+};
+
+// The per-user data folder of the platform for this game.
+std::string DefaultProfileDir();
+
+}  // namespace bv

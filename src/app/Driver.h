@@ -1,0 +1,39 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Geometry.h"
+
+namespace bv {
+
+class AppHost;
+
+// The automation driver: one command per line, '#' starts a comment. Queries print one JSON object
+// per line on standard output; a failing command prints {"error": "..."} and the run goes on.
+// Nothing else goes to standard output.
+class Driver {
+public:
+    Driver(AppHost& host, std::ostream& out) : host_(host), out_(out) {}
+    // Runs every line; returns the exit status: 0 when no command failed, 1 otherwise.
+    int Run(std::istream& in);
+    // Runs one line; false when the command failed.
+    bool Execute(const std::string& line);
+
+private:
+    void Print(const nlohmann::ordered_json& j);
+    bool Fail(const std::string& message);
+    AppHost& host_;
+    std::ostream& out_;
+    bool quit_ = false;
+    Vec2 lastPress_;
+};
+
+// Tokens of a line: spaces separate, double quotes group ("a b"), and the last token of `type` and
+// `store set` takes the rest of the line as it stands.
+std::vector<std::string> SplitCommand(const std::string& line, std::size_t maxTokens = 0);
+
+}  // namespace bv

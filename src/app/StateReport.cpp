@@ -1,0 +1,97 @@
+#include "app/StateReport.h"
+
+#include "platform/Node.h"
+#include "platform/Popups.h"
+#include "session/GameApp.h"
+#include "session/GameManager.h"
+
+namespace bv {
+
+namespace {
+
+const char* LevelTypeName(LevelType t) { return t == LevelType::Boss ? "Boss" : "Normal"; }
+
+void CollectNotices(const Node& n, const Localization& loc, nlohmann::ordered_json& out) {
+    if (!n.activeSelf || n.IsDestroyed()) return;
+    if ((n.style == "notice" || n.style == "floatingText") && n.text) out.push_back(n.DisplayText(&loc));
+    for (auto& c : n.Children()) CollectNotices(*c, loc, out);
+}
+
+}  // namespace
+
+nlohmann::ordered_json BuildStateReport(GameApp& app) {
+    nlohmann::ordered_json s = nlohmann::ordered_json::object();
+    s["scene"] = app.SceneName();
+    GameManager* gm = app.Game();
+    auto orNull = [gm](auto f) -> nlohmann::ordered_json { return gm ? nlohmann::ordered_json(f(*gm)) : nlohmann::ordered_json(nullptr); };
+    s["level"] = orNull([](GameManager& g) { return g.currentLevelNumber; });
+    s["area"] = orNull([](GameManager& g) { return g.currentArea; });
+    s["levelInArea"] = orNull([](GameManager& g) { return g.CurrentLevelNumberInArea; });
+    s["round"] = orNull([](GameManager& g) { return g.CurrentRoundNumberInArea; });
+    s["levelType"] = orNull([](GameManager& g) { return std::string(LevelTypeName(g.CurrentLevelType())); });
+    s["levelEnded"] = orNull([](GameManager& g) { return g.LevelEnded; });
+    s["paused"] = orNull([](GameManager& g) { return g.IsPlayPaused; });
+    s["energy"] = orNull([](GameManager& g) { return g.energyAmount; });
+    s["coins"] = orNull([](GameManager& g) { return g.coinAmount; });
+    s["gems"] = orNull([](GameManager& g) { return g.gemAmount; });
+    s["towerCost"] = orNull([](GameManager& g) { return g.towerSpawnerCost; });
+    s["killReward"] = orNull([](GameManager& g) { return g.enemyKillingReward; });
+    s["bossPending"] = app.Prefs().BossLevelFailed();
+    s["tutorialStep"] = app.Prefs().TutorialStep();
+    s["merge"] = nullptr;
+    s["fire"] = nullptr;
+    s["enemies"] = nullptr;
+    s["boosters"] = nullptr;
+    s["popups"] = app.Popups().VisiblePopups();
+    s["queue"] = app.Popups().Queue();
+    s["views"] = app.Popups().VisibleViews();
+    nlohmann::ordered_json notices = nlohmann::ordered_json::array();
+    CollectNotices(app.GetWorld().SceneRoot(), app.Loc(), notices);
+    s["notices"] = notices;
+    return s;
+}
+
+Node* ResolveNode(GameApp& app, const std::string& name) {
+    // A popup part: POPUP/label|image|button/INDEX
+    auto first = name.find('/');
+    if (first != std::string::npos) {
+        auto second = name.find('/', first + 1);
+        if (second != std::string::npos) {
+            std::string popup = name.substr(0, first);
+            std::string kind = name.substr(first + 1, second - first - 1);
+            std::string index = name.substr(second + 1);
+            if ((kind == "label" || kind == "image" || kind == "button") && !index.empty() &&
+                index.find_first_not_of("0123456789") == std::string::npos) {
+                Popup* p = app.Popups().Get(popup);
+                if (!p) return nullptr;
+                std::size_t i = std::stoul(index);
+                return kind == "label" ? p->Label(i) : kind == "image" ? p->Image(i) : p->Button(i);
+            }
+        }
+    }
+    Node& scene = app.GetWorld().SceneRoot();
+    if (first != std::string::npos) {
+        // A path: the first name is found anywhere, the rest are its descendants in order.
+        Node* head = scene.Find(name.substr(0, first));
+        return head ? head->FindPath(name.substr(first + 1)) : nullptr;
+    }
+    if (Node* n = scene.Find(name)) return n;
+    return app.GetWorld().PersistentRoot().Find(name);
+}
+
+nlohmann::ordered_json BuildNodeReport(GameApp& app, const std::string& name) {
+    Node* n = ResolveNode(app, name);
+    nlohmann::ordered_json j{{"name", name}, {"exists", n != nullptr}};
+    if (!n) {
+        for (const char* k : {"visible", "text", "interactable", "alpha", "fill"}) j[k] = nullptr;
+        return j;
+    }
+    j["visible"] = n->ActiveInHierarchy();
+    j["text"] = n->text ? nlohmann::ordered_json(n->DisplayText(&app.Loc())) : nlohmann::ordered_json(nullptr);
+    j["interactable"] = n->button ? nlohmann::ordered_json(n->button->interactable) : nlohmann::ordered_json(nullptr);
+    j["alpha"] = n->WorldAlpha();
+    j["fill"] = n->image ? nlohmann::ordered_json(n->image->fill) : nlohmann::ordered_json(nullptr);
+    return j;
+}
+
+}  // namespace bv

@@ -1,0 +1,56 @@
+#include "platform/Settings.h"
+
+namespace bv {
+
+void Settings::Merge(const nlohmann::json& object) {
+    if (!object.is_object()) return;
+    for (auto it = object.begin(); it != object.end(); ++it) values_[it.key()] = it.value();
+}
+
+void Settings::SetFromText(std::string_view name, std::string_view value) {
+    auto parsed = nlohmann::json::parse(value, nullptr, false);
+    if (parsed.is_discarded() || parsed.is_object() || parsed.is_array())
+        values_[std::string(name)] = std::string(value);
+    else
+        values_[std::string(name)] = parsed;
+}
+
+std::string Settings::GetString(std::string_view name, std::string_view fallback) const {
+    auto it = values_.find(std::string(name));
+    if (it == values_.end()) return std::string(fallback);
+    if (it->is_string()) return it->get<std::string>();
+    return it->dump();
+}
+
+long long Settings::GetInt(std::string_view name, long long fallback) const {
+    auto it = values_.find(std::string(name));
+    if (it == values_.end()) return fallback;
+    if (it->is_number()) return it->get<long long>();
+    if (it->is_string()) {
+        try {
+            std::size_t used = 0;
+            long long v = std::stoll(it->get<std::string>(), &used);
+            if (used == it->get<std::string>().size()) return v;
+        } catch (...) {
+        }
+    }
+    return fallback;
+}
+
+double Settings::GetDouble(std::string_view name, double fallback) const {
+    auto it = values_.find(std::string(name));
+    if (it == values_.end()) return fallback;
+    if (it->is_number()) return it->get<double>();
+    return fallback;
+}
+
+bool Settings::GetBool(std::string_view name, bool fallback) const {
+    auto it = values_.find(std::string(name));
+    if (it == values_.end()) return fallback;
+    if (it->is_boolean()) return it->get<bool>();
+    if (it->is_number_integer()) return it->get<long long>() != 0;
+    if (it->is_string()) return *it == "true" || *it == "1";
+    return fallback;
+}
+
+}  // namespace bv

@@ -1,0 +1,235 @@
+#include "platform/World.h"
+
+#include <algorithm>
+
+namespace bv {
+
+World::World(Log& logRef) : log(logRef), root_(std::make_unique<Node>("root")), scheduler_(&logRef), pointer_(*this) {
+    root_->AttachTo(this);
+    persistent_ = &root_->CreateChild("persistent");
+    scene_ = &root_->CreateChild("scene");
+}
+
+World::~World() {
+    // Components may stop routines and remove zones while they go, so the tree goes first.
+    root_.reset();
+    persistent_ = scene_ = nullptr;
+}
+
+void World::ClearScene() {
+    std::size_t index = scene_->SiblingIndex();
+    auto& kids = root_->children_;
+    auto old = std::move(kids[index]);
+    kids.erase(kids.begin() + static_cast<std::ptrdiff_t>(index));
+    old->MarkDestroyed();
+    old.reset();
+    scene_ = &root_->CreateChild("scene");
+}
+
+void World::RegisterComponent(Component* c) {
+    components_.push_back(c);
+    pendingStart_.push_back(c);
+    if (!c->awoken_) {
+        c->awoken_ = true;
+        c->Awake();
+    }
+}
+
+void World::UnregisterComponent(Component* c) {
+    // Entries are cleared, not erased, so a loop in progress keeps its place.
+    for (auto& p : components_)
+        if (p == c) p = nullptr;
+    for (auto& p : pendingStart_)
+        if (p == c) p = nullptr;
+}
+
+void World::ForgetNode(const Node* n) {
+    zones_.RemoveZonesOf(n);
+    tweens_.ForgetNode(n);
+    for (auto& p : destroyQueue_)
+        if (p == n) p = nullptr;
+}
+
+template <class F>
+void World::ForEachLive(F&& f) {
+    // Components added during the loop run in the same pass.
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (!c || !c->enabled || c->destroyed_) continue;
+        if (!c->node_->ActiveInHierarchy()) continue;
+        f(c);
+    }
+}
+
+void World::Frame(Ticks dt) {
+    inFrame_ = true;
+    now_ += dt;
+    ++frames_;
+
+    physicsAccumulator_ += dt;
+    while (physicsAccumulator_ >= kPhysicsStep) {
+        physicsAccumulator_ -= kPhysicsStep;
+        ForEachLive([](Component* c) { c->FixedUpdate(); });
+        zones_.Step();
+    }
+
+    // Start runs once, before a component's first Update.
+    std::vector<Component*> starting;
+    starting.swap(pendingStart_);
+    for (Component* c : starting)
+        if (c && !c->started_ && !c->destroyed_) {
+            c->started_ = true;
+            c->Start();
+        }
+    ForEachLive([](Component* c) {
+        if (c->started_) c->Update();
+    });
+    scheduler_.RunDue(now_);
+    ForEachLive([](Component* c) {
+        if (c->started_) c->LateUpdate();
+    });
+    tweens_.Advance(dt);
+    RemoveDestroyedNow();
+    std::erase(components_, nullptr);
+    inFrame_ = false;
+    for (auto& f : endOfFrame) f();
+}
+
+void World::RemoveDestroyedNow() {
+    while (!destroyQueue_.empty()) {
+        std::vector<Node*> batch;
+        batch.swap(destroyQueue_);
+        for (Node* n : batch) {
+            if (!n || !n->parent_) continue;
+            // A child of a node that goes in the same batch goes with its parent.
+            bool ancestorQueued = false;
+            for (Node* a = n->parent_; a; a = a->parent_)
+                if (std::find(batch.begin(), batch.end(), a) != batch.end()) ancestorQueued = true;
+            if (ancestorQueued) continue;
+            auto& siblings = n->parent_->children_;
+            auto it = std::find_if(siblings.begin(), siblings.end(), [n](auto& p) { return p.get() == n; });
+            if (it == siblings.end()) continue;
+            std::unique_ptr<Node> doomed = std::move(*it);
+            siblings.erase(it);
+            // Later entries of this batch may point into the subtree being freed.
+            for (Node*& other : batch) {
+                if (!other || other == n) continue;
+                for (Node* a = other; a; a = a->parent_)
+                    if (a == doomed.get()) {
+                        other = nullptr;
+                        break;
+                    }
+            }
+            doomed.reset();
+        }
+    }
+}
+
+// --- pointer ---------------------------------------------------------------------------------------
+
+namespace {
+
+bool Contains(const Node& n, Vec2 p) {
+    if (n.size.x <= 0 || n.size.y <= 0) return false;
+    Vec2 c = n.WorldPosition();
+    Vec2 s = n.WorldScale();
+    float hw = n.size.x * std::abs(s.x) / 2, hh = n.size.y * std::abs(s.y) / 2;
+    return p.x >= c.x - hw && p.x <= c.x + hw && p.y >= c.y - hh && p.y <= c.y + hh;
+}
+
+// Children in drawing order: by z, then as they stand.
+std::vector<Node*> DrawOrder(const Node& n) {
+    std::vector<Node*> kids;
+    kids.reserve(n.Children().size());
+    for (auto& c : n.Children()) kids.push_back(c.get());
+    std::stable_sort(kids.begin(), kids.end(), [](Node* a, Node* b) { return a->z < b->z; });
+    return kids;
+}
+
+Node* HitFrontToBack(Node& n, Vec2 p) {
+    if (!n.activeSelf || n.IsDestroyed()) return nullptr;
+    auto kids = DrawOrder(n);
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+        if (Node* h = HitFrontToBack(**it, p)) return h;
+    if (n.raycastTarget && Contains(n, p)) return &n;
+    return nullptr;
+}
+
+template <class H>
+std::vector<H*> HandlersOn(Node& n) {
+    std::vector<H*> out;
+    for (auto& c : n.Components())
+        if (c->enabled)
+            if (auto* h = dynamic_cast<H*>(c.get())) out.push_back(h);
+    return out;
+}
+
+}  // namespace
+
+Node* PointerInput::HitTest(Vec2 p) const { return HitFrontToBack(world_.Root(), p); }
+
+Node* PointerInput::HandlerFor(Node* hit) const {
+    for (Node* n = hit; n; n = n->Parent())
+        if (!HandlersOn<PointerHandler>(*n).empty() || n->button) return n;
+    return nullptr;
+}
+
+void PointerInput::Press(Vec2 p) {
+    if (down_) Release(p);
+    down_ = true;
+    ev_ = PointerEvent{};
+    ev_.position = ev_.pressPosition = p;
+    ev_.pressed = HandlerFor(HitTest(p));
+    if (!ev_.pressed) return;
+    if (ev_.pressed->button && ev_.pressed->button->interactable) ev_.pressed->button->pressed = true;
+    for (auto* h : HandlersOn<PointerHandler>(*ev_.pressed)) h->OnPointerDown(ev_);
+}
+
+void PointerInput::Move(Vec2 p) {
+    if (!down_) return;
+    ev_.position = p;
+    if (ev_.pressed && ev_.pressed->IsDestroyed()) ev_.pressed = nullptr;
+    if (!ev_.dragging && ev_.pressed && Distance(p, ev_.pressPosition) > kDragThreshold) {
+        ev_.dragging = true;
+        ev_.dragged = ev_.pressed;
+        if (ev_.pressed->button) ev_.pressed->button->pressed = false;
+        for (auto* h : HandlersOn<PointerHandler>(*ev_.dragged)) h->OnBeginDrag(ev_);
+    }
+    if (ev_.dragging && ev_.dragged && !ev_.dragged->IsDestroyed())
+        for (auto* h : HandlersOn<PointerHandler>(*ev_.dragged)) h->OnDrag(ev_);
+}
+
+void PointerInput::Release(Vec2 p) {
+    if (!down_) return;
+    if (Distance(p, ev_.position) > 0) Move(p);
+    down_ = false;
+    ev_.position = p;
+    if (ev_.dragging) {
+        // The drop reaches the target under the pointer before the dragged object's end of drag.
+        for (Node* n = HitTest(p); n; n = n->Parent()) {
+            if (n->dropTarget && !n->dropTarget->enabled) continue;
+            auto drops = HandlersOn<DropHandler>(*n);
+            if (drops.empty()) continue;
+            for (auto* d : drops) d->OnDrop(ev_);
+            break;
+        }
+        if (ev_.dragged && !ev_.dragged->IsDestroyed())
+            for (auto* h : HandlersOn<PointerHandler>(*ev_.dragged)) h->OnEndDrag(ev_);
+    }
+    Node* pressed = ev_.pressed;
+    if (pressed && !pressed->IsDestroyed()) {
+        if (pressed->button) pressed->button->pressed = false;
+        for (auto* h : HandlersOn<PointerHandler>(*pressed)) h->OnPointerUp(ev_);
+        bool over = HandlerFor(HitTest(p)) == pressed;
+        if (!ev_.dragging && over && !pressed->IsDestroyed()) {
+            for (auto* h : HandlersOn<PointerHandler>(*pressed)) h->OnPointerClick(ev_);
+            if (pressed->button && pressed->button->interactable && pressed->ActiveInHierarchy()) {
+                auto actions = pressed->button->onClick;  // a click may rebuild the button
+                for (auto& a : actions) a();
+            }
+        }
+    }
+    ev_ = PointerEvent{};
+}
+
+}  // namespace bv

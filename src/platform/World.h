@@ -1,0 +1,128 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Log.h"
+#include "platform/Node.h"
+#include "platform/Pointer.h"
+#include "platform/Routine.h"
+#include "platform/Time.h"
+#include "platform/TriggerZones.h"
+#include "platform/Tween.h"
+
+namespace bv {
+
+struct Camera {
+    Vec2 position{0, 0};
+    Vec2 shake{0, 0};  // displacement added while the camera shakes
+};
+
+// Delivers the pointer to the scene tree in the order drag and drop relies on: press, begin drag
+// (after a small movement), drag, drop on the target under the pointer, end drag, release, click.
+class PointerInput {
+public:
+    explicit PointerInput(World& world) : world_(world) {}
+    void Press(Vec2 p);
+    void Move(Vec2 p);
+    void Release(Vec2 p);
+    bool IsDown() const { return down_; }
+    // The front-most node under p that takes pointer input, or null.
+    Node* HitTest(Vec2 p) const;
+    static constexpr float kDragThreshold = 0.1f;  // 10 px at the reference resolution
+
+private:
+    Node* HandlerFor(Node* hit) const;
+    World& world_;
+    bool down_ = false;
+    PointerEvent ev_;
+};
+
+// The running game: the scene tree, the main loop and the engine services every component shares.
+// Tests build one and throw it away.
+class World {
+public:
+    explicit World(Log& log);
+    ~World();
+    World(const World&) = delete;
+
+    Log& log;
+
+    Node& Root() { return *root_; }
+    // Survives scene changes (the managers that live for the whole process).
+    Node& PersistentRoot() { return *persistent_; }
+    // The current scene's objects; replaced on every scene change.
+    Node& SceneRoot() { return *scene_; }
+    // Removes the current scene at once (its components get OnDestroy) and gives an empty one.
+    void ClearScene();
+
+    Scheduler& Routines() { return scheduler_; }
+    TriggerZones& Zones() { return zones_; }
+    Tweens& Tweening() { return tweens_; }
+    PointerInput& Pointer() { return pointer_; }
+    Camera& MainCamera() { return camera_; }
+
+    Ticks Now() const { return now_; }
+    double TimeSeconds() const { return TicksToSeconds(now_); }
+    std::uint64_t FrameCount() const { return frames_; }
+    bool InFrame() const { return inFrame_; }
+
+    // One frame of the main loop: physics steps of 0.02 s as the accumulated time allows, Update,
+    // routines, LateUpdate, tweens, then removal of destroyed objects. Input is delivered before.
+    void Frame(Ticks dt);
+    // Called at the very end of every frame (the stores commit here).
+    std::vector<std::function<void()>> endOfFrame;
+
+    // Managers and services by type: at most one of each. Register returns false when one is
+    // already there (the newcomer is then expected to remove itself).
+    template <class T>
+    bool Register(T* instance) {
+        auto& slot = registry_[std::type_index(typeid(T))];
+        if (slot && slot != instance) return false;
+        slot = instance;
+        return true;
+    }
+    template <class T>
+    void Unregister(T* instance) {
+        auto it = registry_.find(std::type_index(typeid(T)));
+        if (it != registry_.end() && it->second == instance) registry_.erase(it);
+    }
+    template <class T>
+    T* Get() const {
+        auto it = registry_.find(std::type_index(typeid(T)));
+        return it == registry_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+
+    // Internal: used by Node and Component.
+    void RegisterComponent(Component* c);
+    void UnregisterComponent(Component* c);
+    void QueueDestroy(Node* n) { destroyQueue_.push_back(n); }
+    void ForgetNode(const Node* n);
+    void RemoveDestroyedNow();
+
+private:
+    template <class F>
+    void ForEachLive(F&& f);
+
+    std::unique_ptr<Node> root_;
+    Node* persistent_ = nullptr;
+    Node* scene_ = nullptr;
+    Scheduler scheduler_;
+    TriggerZones zones_;
+    Tweens tweens_;
+    PointerInput pointer_;
+    Camera camera_;
+    Ticks now_ = 0;
+    Ticks physicsAccumulator_ = 0;
+    std::uint64_t frames_ = 0;
+    bool inFrame_ = false;
+    std::vector<Component*> components_;
+    std::vector<Component*> pendingStart_;
+    std::vector<Node*> destroyQueue_;
+    std::unordered_map<std::type_index, void*> registry_;
+};
+
+}  // namespace bv

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+#include "platform/Analytics.h"
+
+namespace bv {
+
+enum class GAResourceFlowType { Source = 1, Sink = 2 };
+enum class GAProgressionStatus { Start = 1, Complete = 2, Fail = 3 };
+
+const char* ToString(GAResourceFlowType flow);
+const char* ToString(GAProgressionStatus status);
+
+// The game's side of GameAnalytics: what is sent, with which names.
+class GameAnalyticsManager {
+public:
+    explicit GameAnalyticsManager(AnalyticsSink& sink) : sink_(sink) {}
+    void NewResourceEvent(GAResourceFlowType flow, const std::string& currency, double amount,
+                          const std::string& itemType, const std::string& itemId);
+    void NewProgressionEvent(GAProgressionStatus status, const std::string& progression01, int score = 0);
+    void NewProgressionEvent(GAProgressionStatus status, const std::string& progression01, bool withScore, int score);
+    void NewDesignEvent(const std::string& name);
+    void NewDesignEvent(const std::string& name, double value);
+
+private:
+    AnalyticsSink& sink_;
+};
+
+}  // namespace bv

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/Analytics.h"
+#include "services/GameAnalyticsManager.h"
+
+namespace bv {
+
+// Turns the game's resource and progression events into Metrix events. Builds for the publisher
+// Pallorin send nothing through it.
+class MetrixManager {
+public:
+    MetrixManager(AnalyticsSink& sink, bool enabled) : sink_(sink), enabled_(enabled) {}
+
+    // Supplies the values the events carry (the current level, the Metrix user id).
+    std::function<int()> levelNumber = [] { return 0; };
+    std::function<std::string()> metrixUserId = [] { return std::string(); };
+
+    void NewResourceEvent(GAResourceFlowType flow, const std::string& currency, double value,
+                          const std::string& itemType, const std::string& itemId);
+    void NewProgressionEvent(GAProgressionStatus status, const std::string& progression01, int score);
+    void NewEvent(const std::string& name, const nlohmann::json& attributes = nlohmann::json::object());
+    bool Enabled() const { return enabled_; }
+
+private:
+    AnalyticsSink& sink_;
+    bool enabled_;
+};
+
+}  // namespace bv

@@ -1,0 +1,98 @@
+#include "session/GameApp.h"
+
+#include "session/GameManager.h"
+#include "session/GameScene.h"
+
+namespace bv {
+
+std::string StartLanguage(const BuildConstants& build, const Settings& settings) {
+    std::string chosen = settings.GetString("LANGUAGE");
+    if (chosen == "en" || chosen == "fa") return chosen;
+    bool english = build.MARKET_NAME == MarketName::Test || build.MARKET_NAME == MarketName::Google_International;
+    return english ? "en" : "fa";
+}
+
+GameApp::GameApp(GameServices services)
+    : services_(services),
+      build_(LoadBuildConstants(services.settings, services.log)),
+      layouts_(services.assets),
+      world_(services.log),
+      popups_(layouts_, services.log),
+      gameAnalytics_(services.analytics),
+      metrix_(services.analytics, build_.PUBLISHER != PublisherEnum::Pallorin) {
+    RegisterServices();
+    world_.endOfFrame.push_back([this] { services_.storage.Commit(); });
+}
+
+GameApp::~GameApp() {
+    // The scene's managers may still write on their way out; keep what they wrote.
+    world_.ClearScene();
+    services_.storage.Commit();
+}
+
+void GameApp::RegisterServices() {
+    world_.Register<GameApp>(this);
+    world_.Register<BuildConstants>(&build_);
+    world_.Register<Log>(&services_.log);
+    world_.Register<Clock>(&services_.clock);
+    world_.Register<Random>(&services_.random);
+    world_.Register<Settings>(&services_.settings);
+    world_.Register<KeyedStore>(&services_.storage.Keyed());
+    world_.Register<AudioOutput>(&services_.audio);
+    world_.Register<Localization>(&localization_);
+    world_.Register<LayoutLibrary>(&layouts_);
+    world_.Register<PopupManager>(&popups_);
+    world_.Register<GameAnalyticsManager>(&gameAnalytics_);
+    world_.Register<MetrixManager>(&metrix_);
+}
+
+bool GameApp::Boot(std::string* error) {
+    for (const char* lang : {"en", "fa"}) {
+        std::string path = std::string("i18n/") + lang + ".json";
+        auto text = services_.assets.ReadText(path);
+        if (!text || !localization_.LoadLanguage(lang, *text)) {
+            if (error) *error = "localisation file " + path + (text ? " is not a JSON object" : " is missing");
+            return false;
+        }
+    }
+    localization_.SetLanguage(StartLanguage(build_, services_.settings));
+    prefs_ = std::make_unique<PlayerPrefsManager>(services_.storage.Prefs(), services_.log, build_,
+                                                  services_.settings, &localization_);
+    world_.Register<PlayerPrefsManager>(prefs_.get());
+    metrix_.levelNumber = [this] { return Game() ? Game()->currentLevelNumber : prefs_->CurrentLevel(); };
+    // Until the loader and the area map exist, the game opens the current area's scene directly.
+    int area = prefs_->CurrentArea();
+    if (area < 1 || area > 8) area = 1;
+    return LoadScene("Area" + std::to_string(area), error);
+}
+
+bool GameApp::LoadScene(const std::string& sceneName, std::string* error) {
+    world_.ClearScene();
+    popups_.SetCanvas(nullptr);
+    sceneName_.clear();
+    if (!BuildGameScene(*this, sceneName, error)) return false;
+    sceneName_ = sceneName;
+    return true;
+}
+
+GameManager* GameApp::Game() { return world_.Get<GameManager>(); }
+
+void GameApp::Frame(Ticks dt) { world_.Frame(dt); }
+
+void GameApp::Pause() {
+    services_.storage.Commit();
+    services_.storage.Prefs().Flush();
+}
+
+void GameApp::Resume() {}
+
+void GameApp::BackKey() {
+    if (popups_.backButtonEnabled) popups_.Raise("Back");
+}
+
+void GameApp::Quit() {
+    services_.storage.Commit();
+    services_.storage.Prefs().Flush();
+}
+
+}  // namespace bv

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "persistence/MarketConstants.h"
+#include "persistence/PlayerPrefsManager.h"
+#include "platform/Analytics.h"
+#include "platform/Assets.h"
+#include "platform/Audio.h"
+#include "platform/Clock.h"
+#include "platform/Layout.h"
+#include "platform/Localization.h"
+#include "platform/Log.h"
+#include "platform/Popups.h"
+#include "platform/Random.h"
+#include "platform/Settings.h"
+#include "platform/Stores.h"
+#include "platform/World.h"
+#include "services/GameAnalyticsManager.h"
+#include "services/MetrixManager.h"
+
+namespace bv {
+
+class GameManager;
+
+// What the host hands the game: the platform's services. The host keeps them alive longer than
+// the app.
+struct GameServices {
+    Log& log;
+    Clock& clock;
+    Random& random;
+    ProfileStorage& storage;
+    Settings& settings;
+    const AssetSource& assets;
+    AnalyticsSink& analytics;
+    AudioOutput& audio;
+};
+
+// The process: owns the world, the long-lived managers and the current scene. Built once per run;
+// a restart builds a new one on the same profile.
+class GameApp {
+public:
+    explicit GameApp(GameServices services);
+    ~GameApp();
+    GameApp(const GameApp&) = delete;
+
+    // Loads languages and opens the game scene of the current area. False (with the reason) when a
+    // file the game cannot run without is missing or broken.
+    bool Boot(std::string* error);
+
+    // One frame of dt game time; the frame's store writes are committed at its end.
+    void Frame(Ticks dt);
+
+    // Application notifications: all of them make the stores durable at once.
+    void Pause();
+    void Resume();
+    void Quit();
+    // The back key (Escape on the desktop): handlers subscribe to the UI event "Back".
+    void BackKey();
+
+    // Replaces the current scene by the named one ("Area1", ...).
+    bool LoadScene(const std::string& sceneName, std::string* error);
+    const std::string& SceneName() const { return sceneName_; }
+
+    World& GetWorld() { return world_; }
+    GameServices& Services() { return services_; }
+    PlayerPrefsManager& Prefs() { return *prefs_; }
+    const BuildConstants& Build() const { return build_; }
+    Localization& Loc() { return localization_; }
+    LayoutLibrary& Layouts() { return layouts_; }
+    PopupManager& Popups() { return popups_; }
+    GameManager* Game();
+
+private:
+    void RegisterServices();
+    GameServices services_;
+    BuildConstants build_;
+    Localization localization_;
+    LayoutLibrary layouts_;
+    World world_;
+    PopupManager popups_;
+    GameAnalyticsManager gameAnalytics_;
+    MetrixManager metrix_;
+    std::unique_ptr<PlayerPrefsManager> prefs_;
+    std::string sceneName_;
+};
+
+// The language the game starts in: English for the Test and Google_International markets, Persian
+// for the others; the setting "LANGUAGE" ("en" or "fa") overrides it.
+std::string StartLanguage(const BuildConstants& build, const Settings& settings);
+
+}  // namespace bv

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages the game builds against. Only what is missing is installed, so a
+# second run is quick. Pass "core" to skip the window front-end's packages.
+set -euo pipefail
+
+core_pkgs=(build-essential cmake ninja-build pkg-config libsqlite3-dev libsodium-dev nlohmann-json3-dev
+           libcurl4-openssl-dev libcpp-httplib-dev libgtest-dev libbenchmark-dev)
+front_pkgs=(libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-gfx-dev libsdl2-mixer-dev libfribidi-dev
+            fonts-noto-core)
+test_pkgs=(xvfb xauth time)
+
+want=("${core_pkgs[@]}")
+case "${1:-all}" in
+    core) ;;
+    play) want+=("${front_pkgs[@]}") ;;
+    *) want+=("${front_pkgs[@]}" "${test_pkgs[@]}") ;;
+esac
+
+missing=()
+for p in "${want[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}" >&2
+sudo_cmd=()
+[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -q
+"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
