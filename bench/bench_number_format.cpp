@@ -19,14 +19,30 @@ std::vector<double> DisplayMix() {
     };
     for (int i = 0; i < 4096; ++i) {
         switch (i % 8) {
-            case 0: values.push_back(next() % 1000); break;
-            case 1: values.push_back(next() % 100000); break;
-            case 2: values.push_back(static_cast<double>(next()) * 1000.0); break;
-            case 3: values.push_back(10.0 * std::pow(1.3, next() % 526)); break;
-            case 4: values.push_back(static_cast<double>(next() % 20000) * 6.65 * 1.25); break;
-            case 5: values.push_back(-static_cast<double>(next() % 10000)); break;
-            case 6: values.push_back(static_cast<double>(next() % 1000000) / 7.0); break;
-            default: values.push_back(2147483647.0 - next() % 1000); break;
+            case 0:
+                values.push_back(next() % 1000);
+                break;
+            case 1:
+                values.push_back(next() % 100000);
+                break;
+            case 2:
+                values.push_back(static_cast<double>(next()) * 1000.0);
+                break;
+            case 3:
+                values.push_back(10.0 * std::pow(1.3, next() % 526));
+                break;
+            case 4:
+                values.push_back(static_cast<double>(next() % 20000) * 6.65 * 1.25);
+                break;
+            case 5:
+                values.push_back(-static_cast<double>(next() % 10000));
+                break;
+            case 6:
+                values.push_back(static_cast<double>(next() % 1000000) / 7.0);
+                break;
+            default:
+                values.push_back(2147483647.0 - next() % 1000);
+                break;
         }
     }
     return values;

@@ -22,7 +22,10 @@ fs::path FreshFolder(const std::string& tag) {
 // A record the size of the bigger keyed values (board, card state).
 std::string Record(int i, int frame) {
     std::string json = "[";
-    for (int k = 0; k < 40; ++k) json += (k ? "," : "") + std::to_string(i * 1000 + k + frame);
+    for (int k = 0; k < 40; ++k) {
+        if (k) json += ',';
+        json += std::to_string(i * 1000 + k + frame);
+    }
     return json + "]";
 }
 
@@ -41,7 +44,8 @@ void BM_CommitLevelSave(benchmark::State& state) {
         for (int i = 0; i < 20; ++i) storage->Keyed().Set("Record" + std::to_string(i), Record(i, frame));
         for (int i = 0; i < 5; ++i) storage->Prefs().SetInt("Int" + std::to_string(i), frame + i);
         for (int i = 0; i < 3; ++i) storage->Prefs().SetFloat("Float" + std::to_string(i), frame * 0.5f);
-        for (int i = 0; i < 2; ++i) storage->Prefs().SetString("Text" + std::to_string(i), "name " + std::to_string(frame));
+        for (int i = 0; i < 2; ++i)
+            storage->Prefs().SetString("Text" + std::to_string(i), "name " + std::to_string(frame));
         storage->Commit();
     }
     storage.reset();

@@ -80,14 +80,14 @@ void Scheduler::StopAllOwnedBy(const void* owner) {
 }
 
 void Scheduler::ScheduleAfter(std::uint64_t id, Ticks ticks) {
-    timed_.emplace(std::make_pair(now_ + (ticks < 0 ? 0 : ticks), nextSeq_++), id);
+    timed_.emplace(std::make_pair(now_ + (ticks < 0 ? 0 : ticks), nextSeq_++), Waiting{id, frame_});
 }
 
 void Scheduler::ScheduleWhen(std::uint64_t id, std::function<bool()> condition) {
     auto it = routines_.find(id);
     if (it == routines_.end()) return;
     it->second.condition = std::move(condition);
-    conditional_.emplace(nextSeq_++, id);
+    conditional_.emplace(nextSeq_++, Waiting{id, frame_});
 }
 
 void Scheduler::ReportFailure(std::uint64_t id, std::exception_ptr error) {
@@ -103,29 +103,29 @@ void Scheduler::ReportFailure(std::uint64_t id, std::exception_ptr error) {
 
 void Scheduler::RunDue(Ticks now) {
     now_ = now;
-    const std::uint64_t limit = nextSeq_;
-    // Timed waits and condition waits in the order they were begun.
+    // Timed waits and condition waits, in the order they were begun.
     for (;;) {
         auto t = timed_.begin();
-        bool timedDue = t != timed_.end() && t->first.first <= now && t->first.second < limit;
+        while (t != timed_.end() && t->first.first <= now && t->second.frame >= frame_) ++t;
+        bool timedDue = t != timed_.end() && t->first.first <= now;
         auto c = conditional_.begin();
-        while (c != conditional_.end() && c->first < limit) {
-            auto r = routines_.find(c->second);
+        while (c != conditional_.end()) {
+            auto r = routines_.find(c->second.id);
             if (r == routines_.end()) {
                 c = conditional_.erase(c);
                 continue;
             }
-            if (r->second.condition && r->second.condition()) break;
+            if (c->second.frame < frame_ && r->second.condition && r->second.condition()) break;
             ++c;
         }
-        bool condDue = c != conditional_.end() && c->first < limit;
+        bool condDue = c != conditional_.end();
         if (!timedDue && !condDue) break;
         std::uint64_t id;
         if (timedDue && (!condDue || t->first.second < c->first)) {
-            id = t->second;
+            id = t->second.id;
             timed_.erase(t);
         } else {
-            id = c->second;
+            id = c->second.id;
             auto r = routines_.find(id);
             if (r != routines_.end()) r->second.condition = nullptr;
             conditional_.erase(c);

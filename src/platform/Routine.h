@@ -155,8 +155,10 @@ public:
     bool IsRunning(RoutineHandle handle) const { return routines_.count(handle.id) != 0; }
     std::size_t RunningCount() const { return routines_.size(); }
 
-    // The routine phase of a frame: resumes every routine whose wait is over at game time now.
-    // Routines that start waiting during this phase resume in a later frame at the earliest.
+    // Starts a new frame: waits begun from here on resume in a later frame at the earliest.
+    void BeginFrame() { ++frame_; }
+    // The routine phase of a frame: resumes every routine whose wait is over at game time now and
+    // was begun in an earlier frame.
     void RunDue(Ticks now);
     Ticks Now() const { return now_; }
 
@@ -180,9 +182,14 @@ private:
     std::uint64_t nextId_ = 1;
     std::uint64_t nextSeq_ = 1;
     std::unordered_map<std::uint64_t, Entry> routines_;
-    // (due tick, sequence) -> routine id
-    std::map<std::pair<Ticks, std::uint64_t>, std::uint64_t> timed_;
-    std::map<std::uint64_t, std::uint64_t> conditional_;  // sequence -> routine id
+    struct Waiting {
+        std::uint64_t id;
+        std::uint64_t frame;  // frame in which the wait began
+    };
+    std::uint64_t frame_ = 1;
+    // (due tick, sequence) -> routine
+    std::map<std::pair<Ticks, std::uint64_t>, Waiting> timed_;
+    std::map<std::uint64_t, Waiting> conditional_;  // sequence -> routine
     std::vector<std::uint64_t> running_;  // routines on the call stack, innermost last
     // Routines stopped from inside their own step; destroyed as soon as they suspend.
     std::vector<std::coroutine_handle<Routine::promise_type>> orphanedWhileRunning_;
