@@ -244,7 +244,7 @@ bool Driver::Execute(const std::string& rawLine) {
     }
     if (cmd == "events") {
         nlohmann::ordered_json events = nlohmann::ordered_json::array();
-        for (auto& e : host_.Events().TakeRecent()) events.push_back(nlohmann::ordered_json::parse(e.dump()));
+        for (auto& e : host_.Events().TakeRecent()) events.push_back(e);
         Print(nlohmann::ordered_json{{"events", events}});
         return true;
     }

@@ -14,22 +14,22 @@ namespace bv {
 class AnalyticsSink {
 public:
     virtual ~AnalyticsSink() = default;
-    virtual void Send(const nlohmann::json& event) = 0;
+    virtual void Send(const nlohmann::ordered_json& event) = 0;
 };
 
 class RecordingAnalytics final : public AnalyticsSink {
 public:
-    void Send(const nlohmann::json& event) override { events_.push_back(event); }
-    const std::vector<nlohmann::json>& Events() const { return events_; }
+    void Send(const nlohmann::ordered_json& event) override { events_.push_back(event); }
+    const std::vector<nlohmann::ordered_json>& Events() const { return events_; }
     // Events since the last call (the driver's "events").
-    std::vector<nlohmann::json> TakeRecent() {
-        std::vector<nlohmann::json> out(events_.begin() + static_cast<std::ptrdiff_t>(taken_), events_.end());
+    std::vector<nlohmann::ordered_json> TakeRecent() {
+        std::vector<nlohmann::ordered_json> out(events_.begin() + static_cast<std::ptrdiff_t>(taken_), events_.end());
         taken_ = events_.size();
         return out;
     }
 
 private:
-    std::vector<nlohmann::json> events_;
+    std::vector<nlohmann::ordered_json> events_;
     std::size_t taken_ = 0;
 };
 
@@ -37,7 +37,7 @@ private:
 class AnalyticsFanOut final : public AnalyticsSink {
 public:
     void Add(AnalyticsSink* sink) { sinks_.push_back(sink); }
-    void Send(const nlohmann::json& event) override {
+    void Send(const nlohmann::ordered_json& event) override {
         for (auto* s : sinks_) s->Send(event);
     }
 

@@ -251,7 +251,7 @@ struct TriggerZones::Impl {
         std::uint32_t n = static_cast<std::uint32_t>(zones.size());
         for (std::uint32_t a = 0; a < n; ++a) {
             const Body& self = bodies[a];
-            if (!self.present || self.mask == 0) continue;
+            if (!self.present || self.mask == 0 || !zones[a]->listener) continue;
             std::size_t first = current.size();
             if (self.large) {
                 for (std::uint32_t b = 0; b < n; ++b) {

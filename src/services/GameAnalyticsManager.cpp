@@ -13,13 +13,21 @@ const char* ToString(GAProgressionStatus status) {
     return "Start";
 }
 
+namespace {
+// Whole amounts print as integers, as the game counts them.
+nlohmann::ordered_json AmountValue(double amount) {
+    if (amount == static_cast<double>(static_cast<long long>(amount))) return static_cast<long long>(amount);
+    return amount;
+}
+}  // namespace
+
 void GameAnalyticsManager::NewResourceEvent(GAResourceFlowType flow, const std::string& currency, double amount,
                                             const std::string& itemType, const std::string& itemId) {
     sink_.Send({{"service", "GameAnalytics"},
                 {"kind", "resource"},
                 {"flow", ToString(flow)},
                 {"currency", currency},
-                {"amount", amount},
+                {"amount", AmountValue(amount)},
                 {"itemType", itemType},
                 {"itemId", itemId}});
 }
@@ -31,7 +39,7 @@ void GameAnalyticsManager::NewProgressionEvent(GAProgressionStatus status, const
 
 void GameAnalyticsManager::NewProgressionEvent(GAProgressionStatus status, const std::string& progression01,
                                                bool withScore, int score) {
-    nlohmann::json e{{"service", "GameAnalytics"},
+    nlohmann::ordered_json e{{"service", "GameAnalytics"},
                      {"kind", "progression"},
                      {"status", ToString(status)},
                      {"progression", progression01}};

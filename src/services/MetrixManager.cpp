@@ -14,7 +14,7 @@ std::string Decimal(double v) {
 }
 }  // namespace
 
-void MetrixManager::NewEvent(const std::string& name, const nlohmann::json& attributes) {
+void MetrixManager::NewEvent(const std::string& name, const nlohmann::ordered_json& attributes) {
     if (!enabled_) return;
     sink_.Send({{"service", "Metrix"}, {"kind", "design"}, {"name", name}, {"attributes", attributes}});
 }
@@ -22,7 +22,7 @@ void MetrixManager::NewEvent(const std::string& name, const nlohmann::json& attr
 void MetrixManager::NewResourceEvent(GAResourceFlowType flow, const std::string& currency, double value,
                                      const std::string& itemType, const std::string& itemId) {
     if (!enabled_) return;
-    nlohmann::json attributes = nlohmann::json::object();
+    nlohmann::ordered_json attributes = nlohmann::ordered_json::object();
     attributes["FlowType"] = ToString(flow);
     attributes["Currency"] = currency;
     attributes["Amount"] = Decimal(value);
@@ -35,7 +35,7 @@ void MetrixManager::NewResourceEvent(GAResourceFlowType flow, const std::string&
 
 void MetrixManager::NewProgressionEvent(GAProgressionStatus status, const std::string& progression01, int score) {
     if (!enabled_) return;
-    nlohmann::json attributes = nlohmann::json::object();
+    nlohmann::ordered_json attributes = nlohmann::ordered_json::object();
     attributes["ProgressionSatus"] = ToString(status);
     attributes["Progression01"] = progression01;
     attributes["Score"] = std::to_string(score);

@@ -21,7 +21,7 @@ public:
     void NewResourceEvent(GAResourceFlowType flow, const std::string& currency, double value,
                           const std::string& itemType, const std::string& itemId);
     void NewProgressionEvent(GAProgressionStatus status, const std::string& progression01, int score);
-    void NewEvent(const std::string& name, const nlohmann::json& attributes = nlohmann::json::object());
+    void NewEvent(const std::string& name, const nlohmann::ordered_json& attributes = nlohmann::ordered_json::object());
     bool Enabled() const { return enabled_; }
 
 private:

@@ -8,7 +8,7 @@ JsonLinesAnalytics::~JsonLinesAnalytics() {
     if (file_) std::fclose(file_);
 }
 
-void JsonLinesAnalytics::Send(const nlohmann::json& event) {
+void JsonLinesAnalytics::Send(const nlohmann::ordered_json& event) {
     if (!file_) return;
     std::string line = event.dump() + "\n";
     std::fwrite(line.data(), 1, line.size(), file_);

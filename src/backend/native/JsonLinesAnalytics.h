@@ -14,7 +14,7 @@ class JsonLinesAnalytics final : public AnalyticsSink {
     explicit JsonLinesAnalytics(const std::string& path);
     ~JsonLinesAnalytics() override;
     JsonLinesAnalytics(const JsonLinesAnalytics&) = delete;
-    void Send(const nlohmann::json& event) override;
+    void Send(const nlohmann::ordered_json& event) override;
     bool IsOpen() const { return file_ != nullptr; }
 
   private:
