@@ -36,8 +36,8 @@ struct Slot : Component, DropHandler {
 
 struct Board : ::testing::Test {
     Log log;
-    World w{log};
     std::vector<std::string> out;
+    World w{log};
     Node* slotA;
     Node* slotB;
     Node* tower;

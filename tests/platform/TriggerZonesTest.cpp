@@ -263,6 +263,7 @@ TEST_F(TriggerZonesTest, ListenersMayRemoveAddAndSwitchZonesWhileTold) {
         // Enough new zones to move any storage the step might be walking.
         for (int i = 0; i < 200; ++i) zones.Add(Desc(contact.otherNode, CircleShape(0.1f)));
         zones.SetActive(a, false);  // takes effect at the next step
+        zones.Step();               // ignored: a step is already running
     };
     EXPECT_EQ(StepLog(), (Log{"enter A c", "enter A e"}));
     EXPECT_EQ(zones.ZoneCount(), 3u + 200u);  // d and B went

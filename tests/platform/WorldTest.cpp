@@ -29,8 +29,8 @@ struct Trace : Component {
 
 TEST(World, OneFrameRunsPhysicsUpdateRoutinesLateInOrder) {
     Log log;
+    std::vector<std::string> out;  // outlives the world: components write here when they go
     World w(log);
-    std::vector<std::string> out;
     w.SceneRoot().CreateChild("a").AddComponent<Trace>(&out, "a");
     EXPECT_EQ(out, (std::vector<std::string>{"a.Awake"}));
     out.clear();
@@ -43,8 +43,8 @@ TEST(World, OneFrameRunsPhysicsUpdateRoutinesLateInOrder) {
 
 TEST(World, PhysicsStepsFollowAccumulatedTime) {
     Log log;
+    std::vector<std::string> out;  // outlives the world: components write here when they go
     World w(log);
-    std::vector<std::string> out;
     w.SceneRoot().CreateChild("a").AddComponent<Trace>(&out, "a");
     int steps = 0;
     for (int i = 0; i < 60; ++i) {
@@ -58,8 +58,8 @@ TEST(World, PhysicsStepsFollowAccumulatedTime) {
 
 TEST(World, DestroyedNodesLeaveAtTheEndOfTheFrame) {
     Log log;
+    std::vector<std::string> out;  // outlives the world: components write here when they go
     World w(log);
-    std::vector<std::string> out;
     Node& a = w.SceneRoot().CreateChild("a");
     a.AddComponent<Trace>(&out, "a");
     a.CreateChild("child").AddComponent<Trace>(&out, "child");
@@ -77,8 +77,8 @@ TEST(World, DestroyedNodesLeaveAtTheEndOfTheFrame) {
 
 TEST(World, ClearSceneKeepsPersistentManagersAndStopsSceneRoutines) {
     Log log;
+    std::vector<std::string> out;  // outlives the world: components write here when they go
     World w(log);
-    std::vector<std::string> out;
     w.PersistentRoot().CreateChild("keeper").AddComponent<Trace>(&out, "keeper");
     w.SceneRoot().CreateChild("scene").AddComponent<Trace>(&out, "scene");
     w.Frame(kSimFrame);
