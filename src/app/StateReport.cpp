@@ -1,5 +1,12 @@
 #include "app/StateReport.h"
 
+#include <cmath>
+
+#include "board/GameCanvasUIManager.h"
+#include "board/TowerGeneral.h"
+#include "board/UITower.h"
+#include "enemies/Enemy.h"
+#include "enemies/EnemySpawner.h"
 #include "platform/Node.h"
 #include "platform/Popups.h"
 #include "session/GameApp.h"
@@ -15,6 +22,46 @@ void CollectNotices(const Node& n, const Localization& loc, nlohmann::ordered_js
     if (!n.activeSelf || n.IsDestroyed()) return;
     if ((n.style == "notice" || n.style == "floatingText") && n.text) out.push_back(n.DisplayText(&loc));
     for (auto& c : n.Children()) CollectNotices(*c, loc, out);
+}
+
+// The living enemies of the wave in spawn order (the boss is the only one of a boss level).
+nlohmann::ordered_json EnemiesReport(GameApp& app) {
+    auto* spawner = app.GetWorld().Get<EnemySpawner>();
+    if (!spawner) return nullptr;
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const Enemy* e : spawner->spawnedEnemies) {
+        if (!e->Exists()) continue;
+        Vec2 p = e->GetNode().WorldPosition();
+        int level = app.Game() ? app.Game()->currentLevelNumber : 0;
+        std::string type = e->IsBoss() ? "Boss" : EnemyTypeName(spawner->GetCurrentLevelEnemyType(level));
+        list.push_back({{"id", e->ID()},
+                        {"type", type},
+                        {"health", e->health},
+                        {"x", std::round(static_cast<double>(p.x) * 100) / 100},
+                        {"y", std::round(static_cast<double>(p.y) * 100) / 100},
+                        {"shielded", e->isShielded}});
+    }
+    return list;
+}
+
+// Per position null or the tower's race, tier and merge level.
+nlohmann::ordered_json BoardSideReport(GameApp& app, bool fire) {
+    auto* canvas = app.GetWorld().Get<GameCanvasUIManager>();
+    if (!canvas) return nullptr;
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (Node* position : fire ? canvas->fireArea : canvas->mergeArea) {
+        UITower* t = GameCanvasUIManager::TowerIn(position);
+        if (!t) {
+            list.push_back(nullptr);
+            continue;
+        }
+        nlohmann::ordered_json j;
+        j["race"] = TowerRaceName(t->towerRace);
+        j["tier"] = t->itower ? nlohmann::ordered_json(TowerTypeName(t->itower->towerType())) : nlohmann::ordered_json(nullptr);
+        j["level"] = t->mergeLevel;
+        list.push_back(j);
+    }
+    return list;
 }
 
 }  // namespace
@@ -38,9 +85,9 @@ nlohmann::ordered_json BuildStateReport(GameApp& app) {
     s["killReward"] = orNull([](GameManager& g) { return g.enemyKillingReward; });
     s["bossPending"] = app.Prefs().BossLevelFailed();
     s["tutorialStep"] = app.Prefs().TutorialStep();
-    s["merge"] = nullptr;
-    s["fire"] = nullptr;
-    s["enemies"] = nullptr;
+    s["merge"] = BoardSideReport(app, false);
+    s["fire"] = BoardSideReport(app, true);
+    s["enemies"] = EnemiesReport(app);
     s["boosters"] = nullptr;
     s["popups"] = app.Popups().VisiblePopups();
     s["queue"] = app.Popups().Queue();

@@ -12,6 +12,11 @@ public:
     virtual void Play(const std::string& source, const std::string& clip, bool loop) = 0;
     virtual void Stop(const std::string& source) = 0;
     virtual void SetGroupVolumeDb(const std::string& group, float db) = 0;
+    // A source's own volume, 0..1, on top of its group's (music fading out).
+    virtual void SetSourceVolume(const std::string& source, float volume) {
+        (void)source;
+        (void)volume;
+    }
 };
 
 // Plays nothing: the simulator's, and the game's when no audio device can be opened.

@@ -31,6 +31,8 @@ public:
     std::unique_ptr<Node> InstantiateTemplate(const std::string& layoutName, const std::string& templateName,
                                               std::string* error = nullptr);
     static std::unique_ptr<Node> BuildNode(const nlohmann::json& desc);
+    // Forgets the parsed documents; the next use parses its file again.
+    void ReleaseCached() { cache_.clear(); }
     static Color ParseColor(const nlohmann::json& value, Color fallback = {});
 
 private:

@@ -100,7 +100,10 @@ void World::RemoveDestroyedNow() {
     while (!destroyQueue_.empty()) {
         std::vector<Node*> batch;
         batch.swap(destroyQueue_);
-        for (Node* n : batch) {
+        for (Node*& entry : batch) {
+            Node* n = entry;
+            // A freed entry must not be walked by the later entries' checks below.
+            entry = nullptr;
             if (!n || !n->parent_) continue;
             // A child of a node that goes in the same batch goes with its parent.
             bool ancestorQueued = false;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "board/PositionManager.h"
+#include "board/TowerManager.h"
 #include "persistence/PlayerPrefsManager.h"
 #include "platform/Localization.h"
 #include "persistence/MarketConstants.h"
@@ -203,6 +205,14 @@ void GameManager::CalculateRoundNumber() {
 
 void GameManager::UpgradeBaseFragment() { SetTowerSpawnerLevel(TowerSpawnerLevel()); }
 
+void GameManager::CreateTower() {
+    if (auto* towers = GetWorld().Get<TowerManager>()) towers->CreateTower();
+}
+
+void GameManager::SetTrashActive(bool active) {
+    if (auto* positions = GetWorld().Get<PositionManager>()) positions->SetTrashActive(active);
+}
+
 void GameManager::CheckIfCardIsUpgradable() {
     int n = getUpgradableCardNum ? getUpgradableCardNum() : 0;
     Node* hint = GetWorld().SceneRoot().Find("cardUpgradeHint");
@@ -231,9 +241,9 @@ void GameManager::InitLevel() {
         SetEnergyAmount(10 * towerSpawnerCost);
     if (checkForIdle) checkForIdle();
     Prefs().SetEnergyAmount(energyAmount);
-    if (updateLevelNumbersUI) updateLevelNumbersUI();
+    UpdageLevelNumbersUI();
     if (uiManagerInitLevel) uiManagerInitLevel();
-    if (rateUsManager) rateUsManager();
+    RateUsManager();
 }
 
 void GameManager::ResumePlay(const Node* caller) {
@@ -312,7 +322,7 @@ void GameManager::Start() {
     }
     if (currentLevelNumber == 2 && energyAmount <= 15) SetEnergyAmount(16);
     prefs.SetVersionCode(GetWorld().Get<BuildConstants>()->VERSON_CODE);
-    if (levelStart) levelStart();
+    LevelStart();
     if (firstInit) SaveGameplayBaseValues();
 }
 

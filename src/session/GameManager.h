@@ -10,8 +10,10 @@
 
 namespace bv {
 
+class EnemySpawner;
 class PlayerPrefsManager;
 class Node;
+enum class GAProgressionStatus;
 
 enum class LevelType { Normal = 0, Boss = 1 };
 
@@ -105,6 +107,10 @@ public:
     static std::string NumberToDisplayText(double num);
 
     void UpgradeBaseFragment();
+    // The creation button: forwards to the tower manager.
+    void CreateTower();
+    // Shows the trash bin or the creation button (the rule is the position manager's).
+    void SetTrashActive(bool active);
     void InitLevel();
     void PausePlay() { IsPlayPaused = true; }
     // caller: the popup or view that is closing, or null.
@@ -126,9 +132,23 @@ public:
     std::function<void()> replaceTowersWithActiveOnes;
     std::function<void()> checkForIdle;
     std::function<void()> uiManagerInitLevel;
-    std::function<void()> levelStart;
-    std::function<void()> updateLevelNumbersUI;
-    std::function<void()> rateUsManager;
+
+    // --- the level loop ---
+    void LevelStart();
+    void LevelPassed();
+    void LevelFailed();
+    void FightBoss();
+    void RewardForKillingEnemy();
+    void RewardForKillingBoss();
+    void CheckIfNewAreaShouldOpen();
+    void CleanMemory();
+    void SpawnEnemies();
+    void SaveProcess();
+    void UpdageLevelNumbersUI();
+    std::string GetLevelBoxSprite(int levelNumber) const;
+    void CheckForFightBossTutorial();
+    void RateUsManager();
+    void LevelFailSpecialOffer();
 
 private:
     PlayerPrefsManager& Prefs() const;
@@ -137,6 +157,13 @@ private:
                       const std::string& itemId);
     void Awake() override;
     void OnDestroy() override;
+    EnemySpawner* Spawner() const;
+    Routine LevelStartRoutine();
+    Routine LevelPassedRoutine();
+    Routine FightBossRoutine();
+    void RewardForKill(int amount);
+    void SendLevelProgression(GAProgressionStatus status);
+    void SendLevelEnergyEvents();
 
     GameplayBaseTables tables_;
     bool registered_ = false;

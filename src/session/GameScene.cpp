@@ -1,6 +1,11 @@
 #include "session/GameScene.h"
 
+#include "board/BoardSceneSetup.h"
+#include "economy_ui/UIHelper.h"
+#include "enemies/EnemySceneSetup.h"
+#include "enemies/EnemySpawner.h"
 #include "platform/Node.h"
+#include "session/CameraShake.h"
 #include "session/GameActions.h"
 #include "session/GameApp.h"
 #include "session/GameManager.h"
@@ -25,6 +30,14 @@ bool BuildGameScene(GameApp& app, const std::string& sceneName, std::string* err
 
     Node& managers = scene.CreateChild("Managers");
     auto& game = managers.CreateChild("GameManager").AddComponent<GameManager>();
+    managers.CreateChild("UIHelper").AddComponent<UIHelper>().Init();
+    managers.CreateChild("CameraShake").AddComponent<CameraShake>();
+    SetUpBoard(scene, managers, game);
+    EnemySpawner* spawner = SetUpEnemySide(scene, managers, sceneName, error);
+    if (!spawner) return false;
+    game.initEnemySpawner = [spawner] { spawner->Init(); };
+    if (Node* fight = scene.Find("fightBossButton"); fight && fight->button)
+        fight->button->onClick.push_back([&game] { game.FightBoss(); });
     game.FirstActivation();
     return true;
 }

@@ -13,16 +13,17 @@
 #include <vector>
 
 #include "platform/Node.h"
+#include "platform/World.h"
 
 namespace bv {
 namespace {
 
-using Log = std::vector<std::string>;
+using Events = std::vector<std::string>;
 
 // Writes "enter A b" lines: the kind, the zone told, and the name of the other zone's node.
 class Recorder : public TriggerListener {
   public:
-    Recorder(Log* log, std::string name) : log_(log), name_(std::move(name)) {}
+    Recorder(Events* log, std::string name) : log_(log), name_(std::move(name)) {}
     void OnTriggerEnter(const TriggerContact& c) override { Write("enter", c); }
     void OnTriggerStay(const TriggerContact& c) override { Write("stay", c); }
     void OnTriggerExit(const TriggerContact& c) override { Write("leave", c); }
@@ -34,7 +35,7 @@ class Recorder : public TriggerListener {
         log_->push_back(std::string(kind) + " " + name_ + " " + (c.otherNode ? c.otherNode->name : "?"));
         if (then) then(kind, c);
     }
-    Log* log_;
+    Events* log_;
     std::string name_;
 };
 
@@ -101,14 +102,14 @@ class TriggerZonesTest : public ::testing::Test {
     // The node and listener of the i-th zone made by the fixture.
     Node& NodeOf(std::size_t i) { return nodes[i]; }
 
-    Log StepLog() {
+    Events StepLog() {
         log.clear();
         zones.Step();
         return log;
     }
 
     TriggerZones zones;
-    Log log;
+    Events log;
     std::deque<Node> nodes;
     std::deque<Recorder> recorders;
     std::vector<ZoneId> ids;
@@ -122,16 +123,16 @@ TEST_F(TriggerZonesTest, EnemyWalkingThroughARangeEntersStaysAndLeaves) {
     TriggerContact seen;
     recorders[0].then = [&](const char*, const TriggerContact& c) { seen = c; };
 
-    std::vector<Log> steps;
+    std::vector<Events> steps;
     for (int k = 0; k <= 10; ++k) {
         enemy.localPosition.x = -3.0f + 0.5f * static_cast<float>(k);
         steps.push_back(StepLog());
     }
     // Centres closer than 1.25 overlap: x from -1 to 1, steps 4 to 8.
     for (int k : {0, 1, 2, 3, 10}) EXPECT_TRUE(steps[k].empty()) << "step " << k;
-    EXPECT_EQ(steps[4], Log{"enter range enemy"});
-    for (int k : {5, 6, 7, 8}) EXPECT_EQ(steps[k], Log{"stay range enemy"}) << "step " << k;
-    EXPECT_EQ(steps[9], Log{"leave range enemy"});
+    EXPECT_EQ(steps[4], Events{"enter range enemy"});
+    for (int k : {5, 6, 7, 8}) EXPECT_EQ(steps[k], Events{"stay range enemy"}) << "step " << k;
+    EXPECT_EQ(steps[9], Events{"leave range enemy"});
 
     EXPECT_EQ(seen.self, range);
     EXPECT_EQ(seen.other, ids[1]);
@@ -148,25 +149,25 @@ TEST_F(TriggerZonesTest, EntersThenStaysThenLeavesEachByAddOrder) {
     Circle("d", {0.5f, 0.5f}, 0.1f, {.listening = false});
     Circle("e", {-0.5f, -0.5f}, 0.1f, {.listening = false});
 
-    EXPECT_EQ(StepLog(), (Log{"enter A d", "enter A e", "enter B c"}));
+    EXPECT_EQ(StepLog(), (Events{"enter A d", "enter A e", "enter B c"}));
 
     NodeOf(2).localPosition = {0, -0.5f};  // c: from B to A
     NodeOf(3).localPosition = {5, 0};      // d: from A to B
-    EXPECT_EQ(StepLog(), (Log{"enter A c", "enter B d", "stay A e", "leave A d", "leave B c"}));
+    EXPECT_EQ(StepLog(), (Events{"enter A c", "enter B d", "stay A e", "leave A d", "leave B c"}));
 }
 
 TEST_F(TriggerZonesTest, TwoListeningZonesAreEachToldAboutTheOther) {
     Circle("A", {0, 0}, 1.0f);
     Circle("B", {1, 0}, 1.0f);
-    EXPECT_EQ(StepLog(), (Log{"enter A B", "enter B A"}));
+    EXPECT_EQ(StepLog(), (Events{"enter A B", "enter B A"}));
     NodeOf(1).localPosition = {3, 0};
-    EXPECT_EQ(StepLog(), (Log{"leave A B", "leave B A"}));
+    EXPECT_EQ(StepLog(), (Events{"leave A B", "leave B A"}));
 }
 
 TEST_F(TriggerZonesTest, MaskDecidesEachSideOnItsOwn) {
     struct Case {
         std::uint32_t aLayer, aMask, bLayer, bMask;
-        Log expected;
+        Events expected;
     };
     const Case cases[] = {
         {1, 2, 2, 0, {"enter A B"}},
@@ -177,7 +178,7 @@ TEST_F(TriggerZonesTest, MaskDecidesEachSideOnItsOwn) {
     };
     for (const Case& c : cases) {
         TriggerZones fresh;
-        Log events;
+        Events events;
         Recorder a(&events, "A"), b(&events, "B");
         Node na("A"), nb("B");
         nb.localPosition = {0.5f, 0};
@@ -200,29 +201,29 @@ TEST_F(TriggerZonesTest, TrapActivatedOverEnemiesReportsThemAndLaterArrivals) {
     EXPECT_FALSE(zones.IsActive(trap));
     zones.SetActive(trap, true);
     EXPECT_TRUE(zones.IsActive(trap));
-    EXPECT_EQ(StepLog(), (Log{"enter trap e1", "enter trap e2", "enter trap e3"}));
+    EXPECT_EQ(StepLog(), (Events{"enter trap e1", "enter trap e2", "enter trap e3"}));
 
     NodeOf(4).localPosition = {0.6f, 0};
-    EXPECT_EQ(StepLog(), (Log{"enter trap e4", "stay trap e1", "stay trap e2", "stay trap e3"}));
+    EXPECT_EQ(StepLog(), (Events{"enter trap e4", "stay trap e1", "stay trap e2", "stay trap e3"}));
 }
 
 TEST_F(TriggerZonesTest, DeactivationEndsPairsAtTheNextStep) {
     ZoneId a = Circle("A", {0, 0}, 1.0f);
     Circle("B", {0.5f, 0}, 0.3f);
     Circle("c", {-0.5f, 0}, 0.3f, {.listening = false});
-    EXPECT_EQ(StepLog(), (Log{"enter A B", "enter A c", "enter B A"}));
+    EXPECT_EQ(StepLog(), (Events{"enter A B", "enter A c", "enter B A"}));
 
     zones.SetActive(a, false);
-    EXPECT_EQ(StepLog(), (Log{"leave A B", "leave A c", "leave B A"}));
+    EXPECT_EQ(StepLog(), (Events{"leave A B", "leave A c", "leave B A"}));
     EXPECT_TRUE(StepLog().empty());
 
     zones.SetActive(a, true);
-    EXPECT_EQ(StepLog(), (Log{"enter A B", "enter A c", "enter B A"}));
+    EXPECT_EQ(StepLog(), (Events{"enter A B", "enter A c", "enter B A"}));
 
     // Switched off and on again between two steps it never missed a step: the pairs go on.
     zones.SetActive(a, false);
     zones.SetActive(a, true);
-    EXPECT_EQ(StepLog(), (Log{"stay A B", "stay A c", "stay B A"}));
+    EXPECT_EQ(StepLog(), (Events{"stay A B", "stay A c", "stay B A"}));
 }
 
 TEST_F(TriggerZonesTest, RemovedZonesAreForgottenWithoutLeaves) {
@@ -235,7 +236,7 @@ TEST_F(TriggerZonesTest, RemovedZonesAreForgottenWithoutLeaves) {
     zones.Remove(b);
     EXPECT_EQ(zones.ZoneCount(), 2u);
     EXPECT_FALSE(zones.IsActive(b));
-    EXPECT_EQ(StepLog(), (Log{"stay A c"}));
+    EXPECT_EQ(StepLog(), (Events{"stay A c"}));
 
     zones.Remove(a);
     zones.Remove(a);  // twice is harmless
@@ -245,7 +246,7 @@ TEST_F(TriggerZonesTest, RemovedZonesAreForgottenWithoutLeaves) {
     // A zone added later comes last in the order, even where an earlier one was removed.
     Circle("D", {-0.5f, 0}, 0.3f);
     Circle("c2", {-0.5f, 0.1f}, 0.3f, {.listening = false});
-    EXPECT_EQ(StepLog(), (Log{"enter D c", "enter D c2"}));
+    EXPECT_EQ(StepLog(), (Events{"enter D c", "enter D c2"}));
 }
 
 TEST_F(TriggerZonesTest, ListenersMayRemoveAddAndSwitchZonesWhileTold) {
@@ -265,14 +266,14 @@ TEST_F(TriggerZonesTest, ListenersMayRemoveAddAndSwitchZonesWhileTold) {
         zones.SetActive(a, false);  // takes effect at the next step
         zones.Step();               // ignored: a step is already running
     };
-    EXPECT_EQ(StepLog(), (Log{"enter A c", "enter A e"}));
+    EXPECT_EQ(StepLog(), (Events{"enter A c", "enter A e"}));
     EXPECT_EQ(zones.ZoneCount(), 3u + 200u);  // d and B went
 
-    EXPECT_EQ(StepLog(), (Log{"leave A c", "leave A e"}));
+    EXPECT_EQ(StepLog(), (Events{"leave A c", "leave A e"}));
 
     recorders[0].then = nullptr;
     zones.SetActive(a, true);
-    Log next = StepLog();
+    Events next = StepLog();
     ASSERT_EQ(next.size(), 202u);
     EXPECT_EQ(next[0], "enter A c");
     EXPECT_EQ(next[1], "enter A e");
@@ -292,9 +293,9 @@ TEST_F(TriggerZonesTest, ListenerFreeingANodeDuringTheStepIsSafe) {
             doomed.reset();
         }
     };
-    EXPECT_EQ(StepLog(), (Log{"enter A doomed", "enter A e", "enter B e"}));
+    EXPECT_EQ(StepLog(), (Events{"enter A doomed", "enter A e", "enter B e"}));
     EXPECT_EQ(zones.ZoneCount(), 3u);
-    EXPECT_EQ(StepLog(), (Log{"stay A e", "stay B e"}));
+    EXPECT_EQ(StepLog(), (Events{"stay A e", "stay B e"}));
 }
 
 TEST_F(TriggerZonesTest, ZonesOfDestroyedOrInactiveNodesLeave) {
@@ -312,7 +313,7 @@ TEST_F(TriggerZonesTest, ZonesOfDestroyedOrInactiveNodesLeave) {
     };
     for (const Case& c : cases) {
         TriggerZones fresh;
-        Log events;
+        Events events;
         Recorder range(&events, "range");
         Node rangeNode("range");
         Node parent("group");
@@ -320,22 +321,46 @@ TEST_F(TriggerZonesTest, ZonesOfDestroyedOrInactiveNodesLeave) {
         fresh.Add(Desc(&rangeNode, CircleShape(1), &range));
         fresh.Add(Desc(&enemy, CircleShape(0.3f)));
         fresh.Step();
-        ASSERT_EQ(events, Log{"enter range enemy"}) << c.what;
+        ASSERT_EQ(events, Events{"enter range enemy"}) << c.what;
         events.clear();
         c.hide(enemy, parent);
         fresh.Step();
-        EXPECT_EQ(events, Log{"leave range enemy"}) << c.what;
+        EXPECT_EQ(events, Events{"leave range enemy"}) << c.what;
         events.clear();
         fresh.Step();
         EXPECT_TRUE(events.empty()) << c.what;
         if (c.show) {
             c.show(enemy, parent);
             fresh.Step();
-            EXPECT_EQ(events, Log{"enter range enemy"}) << c.what;
+            EXPECT_EQ(events, Events{"enter range enemy"}) << c.what;
         }
         fresh.RemoveZonesOf(&enemy);
         EXPECT_EQ(fresh.ZoneCount(), 1u) << c.what;
     }
+}
+
+// In a running world a destroyed enemy leaves at the next physics step of the same frame, and its
+// zone goes with the node at the end of the frame, so later steps never see it.
+TEST(TriggerZonesInWorld, DestroyedNodeLeavesThenGoesWithTheFrame) {
+    Log worldLog;
+    World world(worldLog);
+    TriggerZones& zones = world.Zones();
+    Events events;
+    Recorder trap(&events, "trap");
+    Node& trapNode = world.SceneRoot().CreateChild("trap");
+    Node& enemy = world.SceneRoot().CreateChild("enemy");
+    zones.Add(Desc(&trapNode, CircleShape(0.5f), &trap));
+    zones.Add(Desc(&enemy, CircleShape(0.3f)));
+    trap.then = [&](const char* kind, const TriggerContact& c) {
+        if (std::string(kind) == "enter") c.otherNode->Destroy();
+    };
+
+    world.Frame(2 * kPhysicsStep);
+    EXPECT_EQ(events, (Events{"enter trap enemy", "leave trap enemy"}));
+    EXPECT_EQ(zones.ZoneCount(), 1u);
+    events.clear();
+    world.Frame(2 * kPhysicsStep);
+    EXPECT_TRUE(events.empty());
 }
 
 TEST_F(TriggerZonesTest, BoxesMeetCirclesAndBoxesByTheirTrueShape) {
@@ -359,7 +384,7 @@ TEST_F(TriggerZonesTest, BoxesMeetCirclesAndBoxesByTheirTrueShape) {
     };
     for (const Case& c : cases) {
         TriggerZones fresh;
-        Log events;
+        Events events;
         Recorder box(&events, "box");
         Node boxNode("box"), other("other");
         other.localPosition = c.at;
@@ -404,16 +429,16 @@ TEST_F(TriggerZonesTest, ShapeAndListenerChangesTakeEffectAtTheNextStep) {
     Circle("b", {1.5f, 0}, 0.2f, {.listening = false});
     EXPECT_TRUE(StepLog().empty());
     zones.SetShape(a, CircleShape(1.5f));
-    EXPECT_EQ(StepLog(), Log{"enter A b"});
+    EXPECT_EQ(StepLog(), Events{"enter A b"});
 
     // Without a listener a zone keeps no pairs; a new listener learns what is there as enters.
     zones.SetListener(a, nullptr);
     EXPECT_TRUE(StepLog().empty());
-    Log other;
+    Events other;
     Recorder late(&other, "late");
     zones.SetListener(a, &late);
     zones.Step();
-    EXPECT_EQ(other, Log{"enter late b"});
+    EXPECT_EQ(other, Events{"enter late b"});
 }
 
 // A deterministic scatter of zones of every size, some far larger than a grid cell, some far from
@@ -452,24 +477,18 @@ TEST_F(TriggerZonesTest, GridFindsExactlyThePairsOfATestOfAllPairs) {
         items.push_back({s, {0.4f * (next() - 0.5f), 0.4f * (next() - 0.5f)}});
     }
 
-    // Same arithmetic as the module, so that a pair right at touching distance rounds alike.
+    // Same arithmetic as the module (a circle as a box of no size with round corners), so that a
+    // pair right at touching distance rounds alike.
     auto overlaps = [](Vec2 pa, const ZoneShape& a, Vec2 pb, const ZoneShape& b) {
-        Vec2 ca = pa + a.offset, cb = pb + b.offset;
-        auto circleBox = [](Vec2 c, float r, Vec2 bc, Vec2 size) {
-            float dx = c.x - std::clamp(c.x, bc.x - size.x * 0.5f, bc.x + size.x * 0.5f);
-            float dy = c.y - std::clamp(c.y, bc.y - size.y * 0.5f, bc.y + size.y * 0.5f);
-            return dx * dx + dy * dy <= r * r;
+        auto box = [](const ZoneShape& s) {
+            return s.kind == ZoneShape::Kind::Circle ? Vec2{0, 0} : Vec2{s.size.x * 0.5f, s.size.y * 0.5f};
         };
-        bool ac = a.kind == ZoneShape::Kind::Circle, bc = b.kind == ZoneShape::Kind::Circle;
-        if (ac && bc) {
-            Vec2 d = ca - cb;
-            float r = a.radius + b.radius;
-            return d.x * d.x + d.y * d.y <= r * r;
-        }
-        if (ac) return circleBox(ca, a.radius, cb, b.size);
-        if (bc) return circleBox(cb, b.radius, ca, a.size);
-        return std::abs(ca.x - cb.x) <= a.size.x * 0.5f + b.size.x * 0.5f &&
-               std::abs(ca.y - cb.y) <= a.size.y * 0.5f + b.size.y * 0.5f;
+        auto round = [](const ZoneShape& s) { return s.kind == ZoneShape::Kind::Circle ? s.radius : 0.0f; };
+        Vec2 ca = pa + a.offset, cb = pb + b.offset;
+        float dx = std::max(std::abs(ca.x - cb.x) - (box(a).x + box(b).x), 0.0f);
+        float dy = std::max(std::abs(ca.y - cb.y) - (box(a).y + box(b).y), 0.0f);
+        float r = round(a) + round(b);
+        return dx * dx + dy * dy <= r * r;
     };
 
     std::set<std::pair<int, int>> before;
@@ -485,7 +504,7 @@ TEST_F(TriggerZonesTest, GridFindsExactlyThePairsOfATestOfAllPairs) {
                     overlaps(nodes[a].localPosition, items[a].shape, nodes[b].localPosition, items[b].shape))
                     now.insert({a, b});
         }
-        Log expected;
+        Events expected;
         for (auto [a, b] : now)
             if (!before.contains({a, b}))
                 expected.push_back("enter z" + std::to_string(a) + " z" + std::to_string(b));
@@ -505,7 +524,7 @@ TEST_F(TriggerZonesTest, GridFindsExactlyThePairsOfATestOfAllPairs) {
 TEST_F(TriggerZonesTest, SameSceneGivesTheSameReportsWhateverCameBefore) {
     auto run = [](int churn) {
         TriggerZones z;
-        Log events;
+        Events events;
         std::deque<Node> ns;
         std::deque<Recorder> rs;
         // Earlier zones that come and go leave their traces in ids and storage.
@@ -534,7 +553,7 @@ TEST_F(TriggerZonesTest, SameSceneGivesTheSameReportsWhateverCameBefore) {
         }
         return events;
     };
-    Log clean = run(0);
+    Events clean = run(0);
     EXPECT_GT(clean.size(), 100u);
     EXPECT_EQ(run(0), clean);
     EXPECT_EQ(run(500), clean);

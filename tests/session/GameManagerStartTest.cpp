@@ -5,7 +5,13 @@
 namespace bv {
 namespace {
 
-using GameStart = testing::GameFixture;
+// The start as a program run sees it: preferences written straight into the store, then a boot
+// with nothing assumed about the stored version.
+class GameStart : public ::testing::Test, public testing::GameFixture {
+protected:
+    PrefStore& Prefs() { return storage.prefs; }
+    void Boot() { ASSERT_TRUE(GameFixture::Boot(false)) << bootError; }
+};
 
 int CountEvents(const RecordingAnalytics& a, const std::string& currency, double amount, const std::string& itemType) {
     int n = 0;
@@ -53,7 +59,7 @@ struct EnergyCase {
     int level, energy, lastPassed, expected;
 };
 
-class EnergyAtStart : public testing::GameFixture, public ::testing::WithParamInterface<EnergyCase> {};
+class EnergyAtStart : public GameStart, public ::testing::WithParamInterface<EnergyCase> {};
 
 TEST_P(EnergyAtStart, FollowsTheStartRules) {
     auto c = GetParam();
@@ -79,7 +85,7 @@ struct LevelCase {
     LevelType type, next;
 };
 
-class LevelNumbers : public testing::GameFixture, public ::testing::WithParamInterface<LevelCase> {};
+class LevelNumbers : public GameStart, public ::testing::WithParamInterface<LevelCase> {};
 
 TEST_P(LevelNumbers, AreaRoundCostAndTypeFollowTheLevel) {
     auto c = GetParam();

@@ -1,59 +1,135 @@
 #pragma once
 
-// A whole game on in-memory stores and a virtual clock, for tests that need the scene and its
-// managers. Header-only so any test folder can use it.
-
-#include <gtest/gtest.h>
+// A whole game on in-memory stores, driven frame by frame on virtual clocks, for tests that need
+// the scene's managers working together. Header-only so any test folder can use it.
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "backend/native/FileAssets.h"
 #include "backend/native/SettingsFiles.h"
+#include "enemies/Enemy.h"
+#include "enemies/EnemyMove.h"
+#include "enemies/EnemySpawner.h"
+#include "platform/Analytics.h"
+#include "platform/Audio.h"
+#include "platform/Clock.h"
+#include "platform/Log.h"
 #include "platform/MemoryStores.h"
+#include "platform/Random.h"
+#include "platform/Settings.h"
 #include "session/GameApp.h"
 #include "session/GameManager.h"
 
 namespace bv::testing {
 
-class GameFixture : public ::testing::Test {
-protected:
+// Remembers every clip played, with its source.
+class RecordingAudio final : public AudioOutput {
+  public:
+    void Play(const std::string& source, const std::string& clip, bool) override {
+        played.emplace_back(source, clip);
+    }
+    void Stop(const std::string&) override {}
+    void SetGroupVolumeDb(const std::string&, float) override {}
+    int Count(const std::string& clip) const {
+        int n = 0;
+        for (auto& p : played) n += p.second == clip;
+        return n;
+    }
+    std::vector<std::pair<std::string, std::string>> played;
+};
+
+class GameFixture {
+  public:
+    // Starts from the shipped settings, as the programs do.
+    GameFixture() : assets(BRIMVALE_SOURCE_DIR "/assets") {
+        std::string error;
+        shippedSettingsRead =
+            LoadSettingsFile(BRIMVALE_SOURCE_DIR "/assets/settings.json", true, settings, &error);
+    }
+    ~GameFixture() { app.reset(); }
+
+    // Set preferences before booting, as a returning player's profile would hold them. The stored
+    // version code is the build's unless the test says otherwise, so the first-run rebuilds and the
+    // update reward stay out of the way.
+    void SetLevel(int level) { storage.prefs.SetInt("CL", level); }
+
+    // Booting again starts the program anew on the same stores.
+    bool Boot(bool asReturningPlayer = true) {
+        app.reset();
+        if (asReturningPlayer && !storage.prefs.HasKey("VCode")) storage.prefs.SetInt("VCode", 39);
+        GameServices services{log, clock, random, storage, settings, assets, analytics, audio};
+        app = std::make_unique<GameApp>(services);
+        std::string error;
+        bootError.clear();
+        if (!app->Boot(&error)) {
+            bootError = error;
+            return false;
+        }
+        return true;
+    }
+
+    // Runs 1/60 s frames for that much game time; the wall clock moves with it.
+    void Advance(double seconds) {
+        Ticks total = SecondsToTicks(seconds);
+        while (total > 0) {
+            Ticks dt = std::min(total, kSimFrame);
+            clock.AdvanceTicks(dt);
+            app->Frame(dt);
+            total -= dt;
+        }
+    }
+    double Now() const { return app->GetWorld().TimeSeconds(); }
+
+    // Stops the level loop and the waves and clears the road, so a test can place its own enemies.
+    // The level counts as running (kills count) unless the test says otherwise.
+    void QuietRoad() {
+        World& world = GetWorld();
+        world.Routines().StopAllOwnedBy(app->Game());
+        if (auto* spawner = Spawner()) {
+            world.Routines().StopAllOwnedBy(spawner);
+            spawner->DestroyAllEnemies();
+        }
+        Game().LevelEnded = false;
+        Advance(1.0 / 60);
+    }
+
+    // An enemy of a template of the enemies layout, standing still at a world position (the road's
+    // start when none is given).
+    Enemy* MakeEnemy(const std::string& kind, double health, int id, std::optional<Vec2> at = std::nullopt) {
+        Enemy* enemy = Spawner()->CreateEnemy(kind, health, id);
+        if (enemy && at) {
+            enemy->GetNode().SetWorldPosition(*at);
+            enemy->Move()->targetPosition = *at;
+            enemy->Move()->roadIndex = 1 << 20;  // nowhere further to go
+        }
+        return enemy;
+    }
+
+    EnemySpawner* Spawner() { return app->GetWorld().Get<EnemySpawner>(); }
+    World& GetWorld() { return app->GetWorld(); }
+    GameManager& Game() { return *app->Game(); }
+    PlayerPrefsManager& Prefs() { return app->Prefs(); }
+    template <class T>
+    T* Get() {
+        return app->GetWorld().Get<T>();
+    }
+    Node* Find(const std::string& name) { return app->GetWorld().SceneRoot().Find(name); }
+
     Log log;
-    ManualClock clock{1767225600};
+    ManualClock clock;
     Random random{1};
     MemoryStorage storage;
     Settings settings;
-    FileAssets assets{std::string(BRIMVALE_SOURCE_DIR) + "/assets"};
+    FileAssets assets;
     RecordingAnalytics analytics;
-    NullAudio audio;
+    RecordingAudio audio;
     std::unique_ptr<GameApp> app;
-
-    void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(LoadSettingsFile(std::string(BRIMVALE_SOURCE_DIR) + "/assets/settings.json", true, settings, &error))
-            << error;
-    }
-    void TearDown() override { app.reset(); }
-
-    // Builds the game (as a start of the program) on the current stores.
-    void Boot() {
-        app.reset();
-        app = std::make_unique<GameApp>(GameServices{log, clock, random, storage, settings, assets, analytics, audio});
-        std::string error;
-        ASSERT_TRUE(app->Boot(&error)) << error;
-    }
-    // Runs frames of 1/60 s; the wall clock moves with game time.
-    void Advance(double seconds) {
-        Ticks left = SecondsToTicks(seconds);
-        while (left > 0) {
-            Ticks dt = std::min(left, kSimFrame);
-            clock.AdvanceTicks(dt);
-            app->Frame(dt);
-            left -= dt;
-        }
-    }
-    GameManager& Game() { return *app->Game(); }
-    PrefStore& Prefs() { return storage.prefs; }
+    std::string bootError;
+    bool shippedSettingsRead = false;
 };
 
 }  // namespace bv::testing

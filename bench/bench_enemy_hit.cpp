@@ -1,0 +1,73 @@
+// Tower hits on an enemy as the game does them: the resistance and shield rules, the health bar,
+// and the floating damage number made, animated away and removed. Each iteration is one frame of
+// the level with N hits in it (N = 0 is the frame alone), so the cost of a hit is the difference.
+// A busy board lands about one hit a frame (twelve towers, 0.5 to 1 s between shots).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "backend/native/FileAssets.h"
+#include "enemies/Enemy.h"
+#include "enemies/EnemySpawner.h"
+#include "platform/Analytics.h"
+#include "platform/Audio.h"
+#include "platform/Clock.h"
+#include "platform/Log.h"
+#include "platform/MemoryStores.h"
+#include "platform/Random.h"
+#include "platform/Settings.h"
+#include "platform/World.h"
+#include "session/GameApp.h"
+#include "session/GameManager.h"
+
+namespace bv {
+namespace {
+
+void BM_EnemyHitWithDamageNumber(benchmark::State& state) {
+    Log log;
+    ManualClock clock;
+    Random random{1};
+    MemoryStorage storage;
+    Settings settings;
+    FileAssets assets{BRIMVALE_DEFAULT_ASSETS};
+    RecordingAnalytics analytics;
+    NullAudio audio;
+    storage.prefs.SetInt("VCode", 39);
+    storage.prefs.SetInt("CL", 353);  // a Shield level: both number styles appear
+    storage.prefs.SetInt("Area", 6);
+    GameApp app(GameServices{log, clock, random, storage, settings, assets, analytics, audio});
+    std::string error;
+    if (!app.Boot(&error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    World& world = app.GetWorld();
+    app.Frame(kSimFrame);
+    world.Routines().StopAllOwnedBy(app.Game());
+    world.Routines().StopAllOwnedBy(world.Get<EnemySpawner>());
+    app.Game()->IsPlayPaused = true;
+    Enemy* shielded = world.Get<EnemySpawner>()->CreateEnemy("Shield", 1e300, 1);
+    Enemy* plain = world.Get<EnemySpawner>()->CreateEnemy("Purple", 1e300, 2);
+    const TowerRace races[] = {TowerRace::SingleTarget, TowerRace::Poison, TowerRace::Freeze,
+                               TowerRace::Splash};
+    const long perFrame = state.range(0);
+    long hits = 0;
+    for (auto _ : state) {
+        for (long i = 0; i < perFrame; ++i, ++hits)
+            (hits % 2 ? shielded : plain)->Damage(1234.5, races[hits % 4]);
+        app.Frame(kSimFrame);
+    }
+    state.counters["hitsPerFrame"] = static_cast<double>(perFrame);
+}
+
+BENCHMARK(BM_EnemyHitWithDamageNumber)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(4)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace bv

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backend/sdl/ArtPainter.h"
+#include "backend/sdl/Letterbox.h"
+#include "backend/sdl/TextRenderer.h"
+#include "backend/sdl/TextureCache.h"
+#include "backend/sdl/TriggerAnimations.h"
+
+struct SDL_Renderer;
+
+namespace bv {
+
+class Node;
+class World;
+class Localization;
+
+// Draws the scene tree as it stands: every active node in drawing order (children by z, then as
+// they stand), its picture or shape, then its text. Pictures and texts are painted once per size and
+// kept as textures.
+class SceneRenderer {
+public:
+    // Texts are sized by their line height; the font's em is this share of it.
+    static constexpr float kEmPerLineHeight = 0.86f;
+
+    SceneRenderer(SDL_Renderer* renderer, TextRenderer& text);
+
+    // Output size in pixels (the window's drawable size, or the surface's).
+    void Resize(int width, int height) { box_.Resize(width, height); }
+    const Letterbox& Box() const { return box_; }
+
+    // Clears to the bars' colour and draws the world into the letterboxed canvas.
+    void Draw(World& world, const Localization* loc);
+    // Textures alive now (art, text).
+    std::size_t CachedTextures() const { return art_.Size() + texts_.Size(); }
+    int NodesDrawn() const { return drawn_; }
+
+private:
+    struct Frame;
+    void Walk(Node& node, Frame& f);
+    // Finds a ground picture whose roads can be painted into it (nothing is drawn between them).
+    void FindGround(World& world);
+    void DrawArt(Node& node, Frame& f, const TriggerAnimations::Look& look);
+    void DrawFlash(Node& node, Frame& f, float progress);
+    void DrawRoad(Node& node, Frame& f);
+    void DrawText(Node& node, Frame& f);
+    void DrawLine(Node& node, Frame& f);
+    TextureCache::Entry* ArtTexture(const ArtRequest& request);
+
+    SDL_Renderer* renderer_;
+    TextRenderer& text_;
+    Letterbox box_;
+    TextureCache art_;
+    TextureCache texts_;
+    TriggerAnimations anims_;
+    struct RoadTile {
+        std::string key;
+        int x, y;
+    };
+    std::map<std::string, std::vector<RoadTile>> roads_;
+    const Node* ground_ = nullptr;
+    std::vector<const Node*> groundRoads_;
+    int drawn_ = 0;
+};
+
+}  // namespace bv

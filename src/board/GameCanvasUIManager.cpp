@@ -1,0 +1,147 @@
+#include "board/GameCanvasUIManager.h"
+
+#include <string>
+
+#include "board/UIClickHandler.h"
+#include "board/UITower.h"
+#include "board/UITowerDropHandler.h"
+#include "platform/Layout.h"
+#include "platform/Log.h"
+#include "platform/Node.h"
+#include "platform/World.h"
+#include "session/GameManager.h"
+
+namespace bv {
+
+namespace {
+
+constexpr const char* kBoardLayout = "board";
+
+std::vector<Node*> ChildrenOf(Node* parent) {
+    std::vector<Node*> out;
+    if (!parent) return out;
+    for (auto& c : parent->Children()) out.push_back(c.get());
+    return out;
+}
+
+int IndexIn(const std::vector<Node*>& list, const Node* n) {
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i] == n) return static_cast<int>(i);
+    return -1;
+}
+
+}  // namespace
+
+UITower* GameCanvasUIManager::TowerIn(const Node* position) {
+    if (!position) return nullptr;
+    for (auto& c : position->Children()) {
+        if (c->IsDestroyed()) continue;
+        if (auto* t = c->GetComponent<UITower>()) return t;
+    }
+    return nullptr;
+}
+
+int GameCanvasUIManager::MergeIndexOf(const Node* position) const { return IndexIn(mergeArea, position); }
+int GameCanvasUIManager::FireIndexOf(const Node* position) const { return IndexIn(fireArea, position); }
+
+PositionType GameCanvasUIManager::KindOf(const Node* position) const {
+    if (position == trash) return PositionType::Trash;
+    return IsFirePosition(position) ? PositionType::Fire : PositionType::Merge;
+}
+
+void GameCanvasUIManager::Awake() {
+    registered_ = GetWorld().Register<GameCanvasUIManager>(this);
+    Node* scene = GetNode().Parent();
+    Node* fire = GetNode().FindPath("fireArea");
+    if (fire && fire->Children().empty()) BuildFirePositions(scene ? scene->name : std::string());
+    Collect();
+    AttachHandlers();
+}
+
+void GameCanvasUIManager::OnDestroy() {
+    if (registered_) GetWorld().Unregister<GameCanvasUIManager>(this);
+}
+
+void GameCanvasUIManager::BuildFirePositions(const std::string& sceneName) {
+    Log& log = GetWorld().log;
+    auto* layouts = GetWorld().Get<LayoutLibrary>();
+    Node* area = GetNode().FindPath("fireArea");
+    Node* images = GetNode().FindPath("fireAreaImage");
+    if (!layouts || !area) return;
+    std::string error;
+    const nlohmann::json* doc = layouts->Document(kBoardLayout, &error);
+    if (!doc) {
+        log.Error("GameCanvasUIManager: " + error);
+        return;
+    }
+    auto all = doc->find("firePositions");
+    if (all == doc->end() || !all->is_object()) {
+        log.Error("GameCanvasUIManager: layouts/board.json has no firePositions");
+        return;
+    }
+    auto places = all->find(sceneName);
+    if (places == all->end()) {
+        log.Warning("GameCanvasUIManager: no fire positions for scene " + sceneName + "; Area1's are used");
+        places = all->find("Area1");
+        if (places == all->end()) return;
+    }
+    int i = 0;
+    for (const auto& p : *places) {
+        if (!p.is_array() || p.size() != 2) continue;
+        Vec2 at{p[0].get<float>(), p[1].get<float>()};
+        std::string name = std::to_string(i++);
+        if (auto slot = layouts->InstantiateTemplate(kBoardLayout, "firePosition", &error)) {
+            slot->name = name;
+            slot->localPosition = at;
+            area->AddChild(std::move(slot));
+        } else {
+            log.Error("GameCanvasUIManager: " + error);
+            return;
+        }
+        if (!images) continue;
+        if (auto image = layouts->InstantiateTemplate(kBoardLayout, "firePositionImage", &error)) {
+            image->name = name;
+            image->localPosition = at;
+            images->AddChild(std::move(image));
+        }
+    }
+}
+
+void GameCanvasUIManager::Collect() {
+    Node& board = GetNode();
+    mergeArea = ChildrenOf(board.FindPath("mergeArea"));
+    mergeAreaImage = ChildrenOf(board.FindPath("mergeAreaImage"));
+    fireArea = ChildrenOf(board.FindPath("fireArea"));
+    fireAreaImage = ChildrenOf(board.FindPath("fireAreaImage"));
+    trash = board.Find("trash");
+    towerSpawnerButton = board.Find("towerSpawnerButton");
+    dragLayer = board.Find("dragLayer");
+    for (std::size_t i = 0; i < mergeArea.size(); ++i)
+        if (mergeArea[i]->name != std::to_string(i))
+            GetWorld().log.Warning("GameCanvasUIManager: merge position " + std::to_string(i) + " is named " +
+                                   mergeArea[i]->name);
+}
+
+void GameCanvasUIManager::AttachHandlers() {
+    auto attach = [](Node* n, PositionType kind, int index) {
+        if (!n) return;
+        if (!n->dropTarget) n->dropTarget = DropTargetPart{};
+        n->raycastTarget = true;
+        auto& h = n->AddComponent<UITowerDropHandler>();
+        h.positionType = kind;
+        h.index = index;
+    };
+    for (std::size_t i = 0; i < mergeArea.size(); ++i) attach(mergeArea[i], PositionType::Merge, static_cast<int>(i));
+    for (std::size_t i = 0; i < fireArea.size(); ++i) attach(fireArea[i], PositionType::Fire, static_cast<int>(i));
+    attach(trash, PositionType::Trash, -1);
+    if (towerSpawnerButton) {
+        towerSpawnerButton->AddComponent<UIClickHandler>();
+        if (!towerSpawnerButton->button) towerSpawnerButton->button = ButtonPart{};
+        World* world = &GetWorld();
+        towerSpawnerButton->button->onClick.push_back([world] {
+            if (auto* game = world->Get<GameManager>()) game->CreateTower();
+        });
+    }
+}
+
+}  // namespace bv

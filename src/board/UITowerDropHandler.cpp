@@ -1,0 +1,77 @@
+#include "board/UITowerDropHandler.h"
+
+#include "board/GameCanvasUIManager.h"
+#include "board/TowerManager.h"
+#include "board/UITower.h"
+#include "platform/Node.h"
+#include "platform/World.h"
+#include "session/GameManager.h"
+
+namespace bv {
+
+namespace {
+
+constexpr double kSwapSeconds = 0.3;
+
+}  // namespace
+
+UITower* UITowerDropHandler::Item() const { return GameCanvasUIManager::TowerIn(&GetNode()); }
+
+Node* UITowerDropHandler::TowerObject() const {
+    UITower* t = Item();
+    return t ? &t->GetNode() : nullptr;
+}
+
+void UITowerDropHandler::OnDrop(const PointerEvent&) {
+    World& world = GetWorld();
+    auto* manager = world.Get<TowerManager>();
+    auto* game = world.Get<GameManager>();
+    if (!manager || !game) return;
+    UITower* d = manager->DraggingTower.Get();
+    if (!d) return;
+    Node& target = GetNode();
+
+    if (positionType == PositionType::Trash) {
+        // The refund is the price of one new tower, whatever the tower's merge level.
+        int refund = game->TowerSpawnerCost();
+        game->AddEnergy(refund, false);
+        game->GamePlaySourceEnergy += refund;
+        d->GetNode().Destroy();
+        manager->DraggingTower = TowerRef();
+        game->SetTrashActive(false);
+        return;
+    }
+
+    UITower* t = Item();
+    // A tower in the middle of a merge takes nothing; the held one goes back where it came from.
+    if (t && t->IsMerging) return;
+    if (t && t->towerID == d->towerID && t->mergeLevel == d->mergeLevel) {
+        manager->TowerMerger(*t, *d);
+        return;
+    }
+    bool toFire = positionType == PositionType::Fire;
+    d->GetNode().SetParent(target);
+    d->GetNode().localPosition = {0, 0};
+    d->doFire = toFire;
+    if (!toFire) manager->AutoMerger(*d, false);
+    if (!t) return;
+
+    // Swap: the tower that was here walks over to where the held one came from.
+    Node* start = manager->DraggingTowerStartParent;
+    auto* canvas = world.Get<GameCanvasUIManager>();
+    bool startIsFire = canvas && canvas->IsFirePosition(start);
+    t->doFire = startIsFire;
+    t->ScaleDown();
+    if (!start) return;
+    TowerRef moved = t->Ref();
+    world.Tweening().MoveTo(t->GetNode(), start->WorldPosition(), kSwapSeconds).OnComplete([moved, start, startIsFire, &world] {
+        UITower* tower = moved.Get();
+        if (!tower || start->IsDestroyed()) return;
+        tower->GetNode().SetParent(*start);
+        tower->GetNode().localPosition = {0, 0};
+        if (!startIsFire)
+            if (auto* m = world.Get<TowerManager>()) m->AutoMerger(*tower, false);
+    });
+}
+
+}  // namespace bv

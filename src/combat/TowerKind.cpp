@@ -1,0 +1,66 @@
+#include "combat/TowerKind.h"
+
+#include "board/TowerManager.h"
+#include "combat/TrapCollider.h"
+#include "enemies/Enemy.h"
+#include "platform/Node.h"
+#include "platform/World.h"
+
+namespace bv {
+
+namespace {
+
+const std::vector<float>& NoList() {
+    static const std::vector<float> empty;
+    return empty;
+}
+
+}  // namespace
+
+TowerKind::TowerKind(TowerRace race, TowerType type) : TowerGeneral(race, type) {}
+
+const AttackValues* TowerKind::Values() const {
+    auto* towers = HasWorld() ? GetWorld().Get<TowerManager>() : nullptr;
+    return towers ? &towers->attackValues : nullptr;
+}
+
+const std::vector<float>& TowerKind::FireIntervalList() const {
+    return Values() ? Values()->GetFireInterval(cardName()) : NoList();
+}
+const std::vector<float>& TowerKind::RangeList() const {
+    return Values() ? Values()->GetRange(cardName()) : NoList();
+}
+const std::vector<float>& TowerKind::SplashRadiusList() const {
+    return Values() ? Values()->GetSplashRadius(cardName()) : NoList();
+}
+const std::vector<float>& TowerKind::StunTimeList() const {
+    return Values() ? Values()->GetStunTime(cardName()) : NoList();
+}
+const std::vector<float>& TowerKind::InitialImpactDamageList() const {
+    return Values() ? Values()->GetImpactDamage(cardName()) : NoList();
+}
+
+float TowerKind::OwnEntry(const std::vector<float>& list) const {
+    int level = UpgradeLevel();
+    if (level < 0 || static_cast<std::size_t>(level) >= list.size()) return 0;
+    return list[static_cast<std::size_t>(level)];
+}
+
+bool TowerKind::Present(const Enemy* enemy) {
+    return enemy && enemy->Exists();
+}
+
+TrapCollider* TowerKind::MakeTrap(ITrap& receiver, Enemy& enemy, float destroyDelay, float radius, CardName card) {
+    Node* layer = enemy.GetNode().Parent();
+    if (!layer || !HasWorld()) return nullptr;
+    TrapCollider* trap = TrapCollider::Create(GetWorld(), *layer, enemy.GetNode().WorldPosition());
+    if (!trap) return nullptr;
+    trap->SetTrap(&receiver);
+    trap->destroyDelay = destroyDelay;
+    trap->cardName = card;
+    trap->SetTrapSize(radius);
+    trap->Activate();
+    return trap;
+}
+
+}  // namespace bv

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "combat/TowerKind.h"
+
+namespace bv {
+
+// "Freeze": an impact, then a stun of the own card's length. "Icycle" hits the same way.
+class FreezeTower : public TowerKind {
+  public:
+    static constexpr const char* TowerName = "Freeze";
+
+    FreezeTower() : FreezeTower(TowerType::Tower1) {}
+    void ComputeDamage() override;
+    void Hit(Enemy* enemy) override;
+
+  protected:
+    explicit FreezeTower(TowerType type) : TowerKind(TowerRace::Freeze, type) {}
+};
+
+}  // namespace bv

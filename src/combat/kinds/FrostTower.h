@@ -1,0 +1,23 @@
+#pragma once
+
+#include "combat/ITrap.h"
+#include "combat/TowerKind.h"
+
+namespace bv {
+
+// "Frost": its shot bursts into a brief circle; every enemy in it takes the impact, a short stun
+// and a slow poison of five ticks a second apart.
+class FrostTower final : public TowerKind, public ITrap {
+  public:
+    static constexpr const char* TowerName = "Frost";
+    static constexpr int DamageCount = 5;
+    static constexpr float DamageIntervalSec = 1.0f;
+    static constexpr float kTrapSeconds = 0.1f;
+
+    FrostTower() : TowerKind(TowerRace::Freeze, TowerType::Tower4) {}
+    void ComputeDamage() override;
+    void Hit(Enemy* enemy) override;
+    void TrapHit(Enemy* enemy) override;
+};
+
+}  // namespace bv

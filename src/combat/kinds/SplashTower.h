@@ -1,0 +1,27 @@
+#pragma once
+
+#include "combat/ITrap.h"
+#include "combat/TowerKind.h"
+
+namespace bv {
+
+// "Splash": its shot bursts into a circle of the own card's radius and every enemy in it takes
+// the impact. "Bubble" and "Mortar" burst the same way, their circles lasting a little longer.
+class SplashTower : public TowerKind, public ITrap {
+  public:
+    static constexpr const char* TowerName = "Splash";
+
+    SplashTower() : SplashTower(TowerType::Tower1, 0.05f) {}
+    void ComputeDamage() override;
+    void Hit(Enemy* enemy) override;
+    void TrapHit(Enemy* enemy) override;
+    float TrapSeconds() const { return trapSeconds_; }
+
+  protected:
+    SplashTower(TowerType type, float trapSeconds) : TowerKind(TowerRace::Splash, type), trapSeconds_(trapSeconds) {}
+
+  private:
+    float trapSeconds_;
+};
+
+}  // namespace bv

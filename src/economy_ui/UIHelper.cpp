@@ -1,0 +1,126 @@
+#include "economy_ui/UIHelper.h"
+
+#include <exception>
+
+#include "economy_ui/PopupShieldText.h"
+#include "economy_ui/PopupText.h"
+#include "platform/Layout.h"
+#include "platform/Node.h"
+#include "platform/World.h"
+
+namespace bv {
+
+namespace {
+
+// A copy of a template's look: the parts a text template has, and its children.
+std::unique_ptr<Node> Copy(const Node& from) {
+    auto n = std::make_unique<Node>(from.name);
+    n->tag = from.tag;
+    n->localPosition = from.localPosition;
+    n->z = from.z;
+    n->localScale = from.localScale;
+    n->rotation = from.rotation;
+    n->size = from.size;
+    n->color = from.color;
+    n->alpha = from.alpha;
+    n->activeSelf = from.activeSelf;
+    n->raycastTarget = from.raycastTarget;
+    n->style = from.style;
+    n->image = from.image;
+    n->text = from.text;
+    for (const auto& child : from.Children()) n->AddChild(Copy(*child));
+    return n;
+}
+
+}  // namespace
+
+void UIHelper::Awake() {
+    registered_ = GetWorld().Register<UIHelper>(this);
+    if (!registered_) GetNode().Destroy();
+}
+
+void UIHelper::OnDestroy() {
+    if (registered_) GetWorld().Unregister<UIHelper>(this);
+}
+
+bool UIHelper::Init() {
+    loaded_ = false;
+    auto* layouts = GetWorld().Get<LayoutLibrary>();
+    std::string error;
+    const nlohmann::json* doc = layouts ? layouts->Document(kLayout, &error) : nullptr;
+    if (!doc) {
+        GetWorld().log.Error("UIHelper: " + (layouts ? error : std::string("no layouts")));
+        return false;
+    }
+    auto templates = doc->find("templates");
+    for (const char* name : {"notice", "floatingText", "shieldFloatingText"}) {
+        if (templates == doc->end() || !templates->contains(name)) {
+            GetWorld().log.Error(std::string("UIHelper: layout ") + kLayout + " has no template " + name);
+            return false;
+        }
+    }
+    try {
+        notice_ = LayoutLibrary::BuildNode((*templates)["notice"]);
+        floating_ = LayoutLibrary::BuildNode((*templates)["floatingText"]);
+        shieldFloating_ = LayoutLibrary::BuildNode((*templates)["shieldFloatingText"]);
+    } catch (const std::exception& e) {
+        GetWorld().log.Error(std::string("UIHelper: layout ") + kLayout + ": " + e.what());
+        return false;
+    }
+    loaded_ = true;
+    return true;
+}
+
+Node* UIHelper::Canvas() {
+    if (!canvas_ || canvas_->IsDestroyed()) {
+        Node& scene = GetWorld().SceneRoot();
+        canvas_ = scene.Find("Canvas");
+        if (!canvas_) canvas_ = &scene;
+    }
+    return canvas_;
+}
+
+Node* UIHelper::Create(const Node& prototype, bool shield) {
+    auto node = Copy(prototype);
+    if (!node->text) node->text = TextPart{};
+    if (shield)
+        node->AddComponent<bv::PopupShieldText>();
+    else
+        node->AddComponent<bv::PopupText>();
+    return &Canvas()->AddChild(std::move(node));
+}
+
+Node* UIHelper::Notify(const std::string& text, PopupMode mode) {
+    if (!loaded_) return nullptr;
+    Node* n = Create(*notice_, false);
+    auto* popup = n->GetComponent<bv::PopupText>();
+    popup->SetMode(mode);
+    popup->SetText(text);
+    popup->SetDelay(0.8f);
+    return n;
+}
+
+Node* UIHelper::FloatingAt(const Node& prototype, bool shield, const std::string& text, Vec2 position,
+                           std::optional<Color> color, PopupMode mode) {
+    if (!loaded_) return nullptr;
+    Node* n = Create(prototype, shield);
+    n->SetWorldPosition(position);
+    auto* popup = n->GetComponent<bv::PopupText>();
+    popup->SetMode(mode);
+    popup->SetText(text);
+    Color c = color.value_or(Color{0, 0, 0, 1});
+    popup->SetColor(c.r, c.g, c.b, c.a);
+    return n;
+}
+
+Node* UIHelper::PopupText(const std::string& text, Vec2 position, std::optional<Color> color,
+                          PopupMode mode) {
+    return FloatingAt(*floating_, false, text, position, color, mode);
+}
+
+Node* UIHelper::PopupShieldText(const std::string& text, Vec2 position, std::optional<Color> color,
+                                PopupMode mode) {
+    return FloatingAt(*shieldFloating_, true, text, position, color, mode);
+}
+
+}  // namespace bv

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "economy_ui/PopupMode.h"
+#include "platform/Component.h"
+#include "platform/Geometry.h"
+
+namespace bv {
+
+class Node;
+
+// Makes the floating texts (damage numbers, rewards) and the slide-up notices ("Well Done",
+// "Wave 12") of the game scene. Reachable through the world while the scene lives.
+class UIHelper : public Component {
+  public:
+    // Where the three templates live.
+    static constexpr const char* kLayout = "feedback";
+
+    // Loads the notice, floating-text and shield floating-text templates. False (logged) when the
+    // layout lacks one of them; the texts are then not shown.
+    bool Init();
+
+    // A notice at its designed place with the given mode, lasting 0.8 s before it leaves.
+    Node* Notify(const std::string& text, PopupMode mode);
+    // A floating text at a world position, black unless a colour is given.
+    Node* PopupText(const std::string& text, Vec2 position, std::optional<Color> color, PopupMode mode);
+    // The same over a shield picture (resisted and shielded hits).
+    Node* PopupShieldText(const std::string& text, Vec2 position, std::optional<Color> color, PopupMode mode);
+
+    void Awake() override;
+    void OnDestroy() override;
+
+  private:
+    Node* Canvas();
+    Node* Create(const Node& prototype, bool shield);
+    Node* FloatingAt(const Node& prototype, bool shield, const std::string& text, Vec2 position,
+                     std::optional<Color> color, PopupMode mode);
+
+    // The templates, built once; every text is a copy (a hit makes one, so this stays cheap).
+    std::unique_ptr<Node> notice_, floating_, shieldFloating_;
+    bool loaded_ = false;
+    bool registered_ = false;
+    Node* canvas_ = nullptr;
+};
+
+}  // namespace bv

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "board/TowerTypes.h"
+#include "combat/ITrap.h"
+#include "enemies/EnemyRef.h"
+#include "platform/Component.h"
+#include "platform/Geometry.h"
+#include "platform/TriggerZones.h"
+
+namespace bv {
+
+class EnemyMove;
+class EnemySpawner;
+class Node;
+
+// The kind of a movement effect and the marker it shows.
+enum class FreezeMode { Stun = 0, Slow = 1, None = 2 };
+
+// What an infection passes on when it ends: the tick damage, count and interval, and the radius of
+// its splash.
+struct InfectionParameters {
+    double damagePerInterval = 0;
+    int damageCount = 0;
+    float damageInterval = 0;
+    float splashRadius = 0;
+};
+
+// One enemy of a wave: its health, the hits it takes with their resistance and shield rules, its
+// status effects (poison, infection, slow, stun), its health bar and damage numbers.
+class Enemy : public Component, public ITrap {
+  public:
+    // Every zone that looks for enemies masks this layer; the enemy's own hit area listens to
+    // nothing.
+    static constexpr std::uint32_t kZoneLayer = 1u << 1;
+    static constexpr const char* kTag = "Enemy";
+    // Shielded hits count a fifth: the constant is single precision, as the balance was tuned.
+    static constexpr double kShieldFactor = static_cast<double>(0.2f);
+    static constexpr double kResistFactor = 0.75;
+
+    Enemy();
+    ~Enemy() override;
+
+    // 1 marks the boss.
+    int enemyType = 0;
+    bool isShielded = false;
+    double health = 0;
+    double originalHealth = 0;
+    bool isResistentEnemy = false;
+    float originalEnemySpeed = 0;
+    InfectionParameters infection;
+    float hitRadius = 0.3f;
+
+    // The wave this enemy belongs to; set by the spawner before the enemy joins the world.
+    EnemySpawner* spawner = nullptr;
+
+    // Visual parts, found among the children by name when the enemy is created.
+    Node* healthBar = nullptr;
+    Node* iceImage = nullptr;
+    Node* shieldImage = nullptr;
+    Node* poisonFX = nullptr;
+    Node* slowFX = nullptr;
+    Node* singleTargetHitFX = nullptr;
+
+    double RemainingHealth() const { return health; }
+    double CurrentHealth() const { return originalHealth; }
+    int ID() const { return id_; }
+    void SetID(int id) { id_ = id; }
+    bool IsDetectable() const { return detectable_; }
+    void SetIsDetectable(bool v) { detectable_ = v; }
+    bool Infected() const { return infected_; }
+    bool IsBoss() const { return enemyType == 1; }
+    float Speed() const;
+    void SetSpeed(float v);
+    EnemyMove* Move() const { return move_; }
+    ZoneId HitArea() const { return hitArea_; }
+    // Still part of the world: not killed, not removed with its wave.
+    bool Exists() const;
+    EnemyRef Ref() const { return EnemyRef(self_); }
+
+    void SetHealth(double value);
+    void Damage(double damageValue, TowerRace towerRace);
+    void Poisoned(double damagePerInterval, int damageCount, float damageInterval, TowerRace race);
+    void Infect(double damagePerInterval, int damageCount, float damageInterval, float splashRadius);
+    // Another enemy met this enemy's infection splash.
+    void TrapHit(Enemy* enemy) override;
+    void Slow(float stunTime);
+    void Stun(float pauseTime, TowerRace towerRace);
+    void CreateInfectSplash();
+    void SetColliderEnabled(bool enabled);
+
+    // Passes an infection on to another enemy: six ticks' worth at once, then its own infection.
+    static void SpreadInfection(const InfectionParameters& infection, Enemy& target);
+
+    void Awake() override;
+    void OnDestroy() override;
+
+  private:
+    Routine PoisonRoutine(double damagePerInterval, int damageCount, float damageInterval, TowerRace race);
+    Routine InfectionRoutine();
+    Routine MovementRoutine(float duration, float speed, FreezeMode mode);
+    void UpdateHealthBar();
+    void ShowDamageNumber(double damage, TowerRace race, Vec2 position);
+
+    std::shared_ptr<Enemy*> self_;
+    EnemyMove* move_ = nullptr;
+    ZoneId hitArea_;
+    int id_ = 0;
+    bool detectable_ = false;
+    bool infected_ = false;
+    RoutineHandle poisonSlot_;
+    RoutineHandle movementSlot_;
+};
+
+// The health-bar colour for a filled fraction: green above 3/4, yellow above 1/2, orange above 1/4,
+// red below; each bound belongs to the lower band.
+Color HealthBarColor(float fill);
+
+}  // namespace bv

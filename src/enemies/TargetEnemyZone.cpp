@@ -1,0 +1,29 @@
+#include "enemies/TargetEnemyZone.h"
+
+#include "enemies/Enemy.h"
+#include "enemies/EnemySpawner.h"
+#include "platform/Node.h"
+#include "platform/World.h"
+#include "session/GameManager.h"
+
+namespace bv {
+
+void TargetEnemyZone::Awake() {
+    ZoneDesc desc;
+    desc.node = &GetNode();
+    desc.shape.kind = ZoneShape::Kind::Box;
+    desc.shape.size = GetNode().size;
+    desc.listener = this;
+    zone_ = GetWorld().Zones().Add(desc);
+}
+
+void TargetEnemyZone::OnTriggerEnter(const TriggerContact& contact) {
+    GetWorld().log.Info("ENEMY ZONE");
+    if (!contact.otherTag || *contact.otherTag != Enemy::kTag) return;
+    auto* game = GetWorld().Get<GameManager>();
+    if (!game || game->LevelEnded) return;
+    game->LevelFailed();
+    if (auto* spawner = GetWorld().Get<EnemySpawner>()) spawner->DestroyAllEnemies();
+}
+
+}  // namespace bv
