@@ -53,14 +53,17 @@ void BM_InitDamageValuesFourRaces(benchmark::State& state) {
         towers.InitDamageValues();
         benchmark::DoNotOptimize(towers.AllImpactDamages);
     }
-    state.counters["arrayBytes"] = static_cast<double>((towers.AllImpactDamages.size() + towers.AllDamagesOverTime.size()) *
-                                                       sizeof(MergeLevelArray));
+    state.counters["arrayBytes"] = static_cast<double>(
+        (towers.AllImpactDamages.size() + towers.AllDamagesOverTime.size()) * sizeof(MergeLevelArray));
 }
-BENCHMARK(BM_InitDamageValuesFourRaces)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_InitDamageValuesFourRaces)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // A game booted on a profile's stores with all 15 merge and 12 fire positions holding a tower.
 class FullBoard {
-public:
+  public:
     explicit FullBoard(bool sqlite) : assets(BRIMVALE_DEFAULT_ASSETS) {
         settings.Set("MARKET_NAME", "Google_International");
         ProfileStorage* storage = &memory;
@@ -72,7 +75,8 @@ public:
             storage = db.get();
         }
         storage->Prefs().SetInt("VCode", 39);
-        app = std::make_unique<GameApp>(GameServices{log, clock, random, *storage, settings, assets, analytics, audio});
+        app = std::make_unique<GameApp>(
+            GameServices{log, clock, random, *storage, settings, assets, analytics, audio});
         std::string error;
         if (!app->Boot(&error)) {
             app.reset();
@@ -96,7 +100,8 @@ public:
         int level = 1;
         for (const auto* side : {&canvas->mergeArea, &canvas->fireArea})
             for (Node* p : *side)
-                towers->TowerInstantiator(*p, level++ % 9 + 1, nullptr, side == &canvas->fireArea, false, false);
+                towers->TowerInstantiator(*p, level++ % 9 + 1, nullptr, side == &canvas->fireArea, false,
+                                          false);
     }
     void Clear() {
         for (const auto* side : {&canvas->mergeArea, &canvas->fireArea})
@@ -133,10 +138,16 @@ void BM_SaveFullBoard(benchmark::State& state) {
         board.towers->SaveTowersPosition();
         board.storageRef->Commit();
     }
-    state.counters["bytes"] = static_cast<double>(board.storageRef->Keyed().Get("TowerMergePositions")->size() +
-                                                  board.storageRef->Keyed().Get("TowerFirePositions")->size());
+    state.counters["bytes"] =
+        static_cast<double>(board.storageRef->Keyed().Get("TowerMergePositions")->size() +
+                            board.storageRef->Keyed().Get("TowerFirePositions")->size());
 }
-BENCHMARK(BM_SaveFullBoard)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SaveFullBoard)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // Reading both stored sides and putting the 27 towers back, as at the start of the level screen.
 void BM_RestoreFullBoard(benchmark::State& state) {
@@ -154,6 +165,11 @@ void BM_RestoreFullBoard(benchmark::State& state) {
         board.towers->LoadTowersPosition();
     }
 }
-BENCHMARK(BM_RestoreFullBoard)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RestoreFullBoard)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace

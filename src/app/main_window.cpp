@@ -87,13 +87,16 @@ int main(int argc, char** argv) {
                 status = driver.Run(std::cin);
             } else {
                 std::ifstream in(*options->script);
-                if (!in) status = Fail("cannot read the script " + *options->script, 1);
-                else status = driver.Run(in);
+                if (!in)
+                    status = Fail("cannot read the script " + *options->script, 1);
+                else
+                    status = driver.Run(in);
             }
         } else {
             host.Draw();
             host.Present();
-            auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - launched);
+            auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                            launched);
             host.GetLog().Info("first frame after " + std::to_string(ms.count()) + " ms");
             status = host.RunInteractive(options->fpsCap);
         }

@@ -50,7 +50,9 @@ constexpr CardConstants kTable[] = {
 };
 
 // Rounds to the nearest whole number, halves to the even neighbour (the default rounding mode).
-float RoundHalfEven(float v) { return std::nearbyint(v); }
+float RoundHalfEven(float v) {
+    return std::nearbyint(v);
+}
 
 AttackValues::List Constant(float v, int copies) {
     if (v < 0) return {};

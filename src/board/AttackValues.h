@@ -14,7 +14,7 @@ class Log;
 // level (index 0 is never used and holds 0). Built from constants and the growth preferences, kept
 // in the keyed save store under "AllAttackValues".
 class AttackValues {
-public:
+  public:
     using List = std::vector<float>;
     using CardMap = std::map<CardName, List>;
 
@@ -43,18 +43,26 @@ public:
     const List& GetSplashRadius(CardName card) const { return ListOf(splashRadius, card); }
 
     // The entry at an upgrade level; a level past the end gives the last entry, an empty list 0.
-    float GetImpactDamage(CardName card, int upgradeLevel) const { return Clamped(impactDamage, card, upgradeLevel); }
-    float GetFireInterval(CardName card, int upgradeLevel) const { return Clamped(fireInterval, card, upgradeLevel); }
+    float GetImpactDamage(CardName card, int upgradeLevel) const {
+        return Clamped(impactDamage, card, upgradeLevel);
+    }
+    float GetFireInterval(CardName card, int upgradeLevel) const {
+        return Clamped(fireInterval, card, upgradeLevel);
+    }
     float GetRange(CardName card, int upgradeLevel) const { return Clamped(range, card, upgradeLevel); }
-    float GetStunTime(CardName card, int upgradeLevel) const { return Clamped(stunSlowTime, card, upgradeLevel); }
-    float GetSplashRadius(CardName card, int upgradeLevel) const { return Clamped(splashRadius, card, upgradeLevel); }
+    float GetStunTime(CardName card, int upgradeLevel) const {
+        return Clamped(stunSlowTime, card, upgradeLevel);
+    }
+    float GetSplashRadius(CardName card, int upgradeLevel) const {
+        return Clamped(splashRadius, card, upgradeLevel);
+    }
     // Not clamped: a level outside the list reads 0.
     float GetDamageOverTime(CardName card, int upgradeLevel) const;
 
     // (impact + poison) / fire interval at that level, rounded half to even; 0 without a fire interval.
     int GetPower(CardName card, int upgradeLevel) const;
 
-private:
+  private:
     static const List& ListOf(const CardMap& map, CardName card);
     static float Clamped(const CardMap& map, CardName card, int upgradeLevel);
 };

@@ -2,7 +2,9 @@
 
 namespace bv {
 
-void to_json(nlohmann::json& j, const PositionState& s) { j = {{"IsLocked", s.IsLocked}, {"Visible", s.Visible}}; }
+void to_json(nlohmann::json& j, const PositionState& s) {
+    j = {{"IsLocked", s.IsLocked}, {"Visible", s.Visible}};
+}
 
 void from_json(const nlohmann::json& j, PositionState& s) {
     PositionState d;
@@ -10,11 +12,17 @@ void from_json(const nlohmann::json& j, PositionState& s) {
     s.Visible = j.value("Visible", d.Visible);
 }
 
-void to_json(nlohmann::json& j, const TowerState& s) { j = {{"IsActive", s.IsActive}}; }
+void to_json(nlohmann::json& j, const TowerState& s) {
+    j = {{"IsActive", s.IsActive}};
+}
 
-void from_json(const nlohmann::json& j, TowerState& s) { s.IsActive = j.value("IsActive", false); }
+void from_json(const nlohmann::json& j, TowerState& s) {
+    s.IsActive = j.value("IsActive", false);
+}
 
-void to_json(nlohmann::json& j, const TowerPositionState& s) { j = {{"Race", s.Race}, {"MergeLevel", s.MergeLevel}}; }
+void to_json(nlohmann::json& j, const TowerPositionState& s) {
+    j = {{"Race", s.Race}, {"MergeLevel", s.MergeLevel}};
+}
 
 void from_json(const nlohmann::json& j, TowerPositionState& s) {
     s.Race = j.at("Race").get<int>();

@@ -52,7 +52,8 @@ std::map<int, V> IndexMapFromJson(const nlohmann::json& j) {
     for (auto it = j.begin(); it != j.end(); ++it) {
         std::size_t used = 0;
         int index = std::stoi(it.key(), &used);
-        if (used != it.key().size()) throw std::runtime_error("position index " + it.key() + " is not a number");
+        if (used != it.key().size())
+            throw std::runtime_error("position index " + it.key() + " is not a number");
         out[index] = it.value().template get<V>();
     }
     return out;

@@ -23,7 +23,9 @@ void SetUpBoard(Node& scene, Node& managers, GameManager& game) {
     game.initPositionManager = [&positions] { positions.Init(); };
     game.initTowerManager = [&towers] { towers.Init(); };
     game.positionInitLevelStart = [&positions] { positions.InitLevelStart(); };
-    game.replaceTowersWithActiveOnes = [&towers] { towers.ReplaceTowersWithActiveOnesAndUpgradeMergeLevel(); };
+    game.replaceTowersWithActiveOnes = [&towers] {
+        towers.ReplaceTowersWithActiveOnesAndUpgradeMergeLevel();
+    };
     game.getTowerSpawnerLevel = [&cards] { return cards.GetTowerSpawnerLevel(); };
     game.getUpgradableCardNum = [&cards] { return cards.GetUpgradableCardNum(); };
 }

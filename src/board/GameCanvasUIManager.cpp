@@ -41,8 +41,12 @@ UITower* GameCanvasUIManager::TowerIn(const Node* position) {
     return nullptr;
 }
 
-int GameCanvasUIManager::MergeIndexOf(const Node* position) const { return IndexIn(mergeArea, position); }
-int GameCanvasUIManager::FireIndexOf(const Node* position) const { return IndexIn(fireArea, position); }
+int GameCanvasUIManager::MergeIndexOf(const Node* position) const {
+    return IndexIn(mergeArea, position);
+}
+int GameCanvasUIManager::FireIndexOf(const Node* position) const {
+    return IndexIn(fireArea, position);
+}
 
 PositionType GameCanvasUIManager::KindOf(const Node* position) const {
     if (position == trash) return PositionType::Trash;
@@ -131,8 +135,10 @@ void GameCanvasUIManager::AttachHandlers() {
         h.positionType = kind;
         h.index = index;
     };
-    for (std::size_t i = 0; i < mergeArea.size(); ++i) attach(mergeArea[i], PositionType::Merge, static_cast<int>(i));
-    for (std::size_t i = 0; i < fireArea.size(); ++i) attach(fireArea[i], PositionType::Fire, static_cast<int>(i));
+    for (std::size_t i = 0; i < mergeArea.size(); ++i)
+        attach(mergeArea[i], PositionType::Merge, static_cast<int>(i));
+    for (std::size_t i = 0; i < fireArea.size(); ++i)
+        attach(fireArea[i], PositionType::Fire, static_cast<int>(i));
     attach(trash, PositionType::Trash, -1);
     if (towerSpawnerButton) {
         towerSpawnerButton->AddComponent<UIClickHandler>();

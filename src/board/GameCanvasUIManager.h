@@ -17,7 +17,7 @@ class UITowerDropHandler;
 // is drawn in. Fire positions sit beside the road, which differs per area, so the layout gives their
 // places per scene (board.json "firePositions") and they are built here.
 class GameCanvasUIManager : public Component {
-public:
+  public:
     std::vector<Node*> mergeArea, mergeAreaImage;
     std::vector<Node*> fireArea, fireAreaImage;
     Node* trash = nullptr;
@@ -35,7 +35,7 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-private:
+  private:
     void BuildFirePositions(const std::string& sceneName);
     void Collect();
     void AttachHandlers();

@@ -8,7 +8,7 @@ namespace bv {
 // shoots while the tower may fire, and forgetting the enemies it has seen when the player picks the
 // tower up. The firing components implement it beside Component.
 class IFire {
-public:
+  public:
     virtual ~IFire() = default;
     virtual Routine Fire(float fireInterval) = 0;
     virtual void ClearEnemiesQ() = 0;

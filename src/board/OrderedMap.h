@@ -11,7 +11,7 @@ namespace bv {
 // would lose: Break (20) would come before Splash (3) as text and after it as a number.
 template <class K, class V>
 class OrderedMap {
-public:
+  public:
     using value_type = std::pair<K, V>;
     using iterator = typename std::vector<value_type>::iterator;
     using const_iterator = typename std::vector<value_type>::const_iterator;
@@ -23,10 +23,12 @@ public:
         return items_.back().second;
     }
     iterator find(const K& key) {
-        return std::find_if(items_.begin(), items_.end(), [&](const value_type& e) { return e.first == key; });
+        return std::find_if(items_.begin(), items_.end(),
+                            [&](const value_type& e) { return e.first == key; });
     }
     const_iterator find(const K& key) const {
-        return std::find_if(items_.begin(), items_.end(), [&](const value_type& e) { return e.first == key; });
+        return std::find_if(items_.begin(), items_.end(),
+                            [&](const value_type& e) { return e.first == key; });
     }
     bool contains(const K& key) const { return find(key) != end(); }
     const V* get(const K& key) const {
@@ -46,7 +48,7 @@ public:
     const_iterator end() const { return items_.end(); }
     bool operator==(const OrderedMap&) const = default;
 
-private:
+  private:
     std::vector<value_type> items_;
 };
 

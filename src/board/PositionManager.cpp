@@ -1,5 +1,6 @@
 #include "board/PositionManager.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -33,8 +34,8 @@ std::map<int, PositionState> ReadPositions(const KeyedStore& store, const char* 
 
 // Keeps the stored states of the layout's positions: entries for positions the layout does not have
 // are dropped, positions without an entry get the first-run state. Returns whether anything changed.
-bool FitToLayout(std::map<int, PositionState>& map, int count, const char* key, PositionState (*firstRun)(int),
-                 Log& log) {
+bool FitToLayout(std::map<int, PositionState>& map, int count, const char* key,
+                 PositionState (*firstRun)(int), Log& log) {
     bool changed = false;
     for (auto it = map.begin(); it != map.end();) {
         if (it->first < 0 || it->first >= count) {
@@ -48,16 +49,20 @@ bool FitToLayout(std::map<int, PositionState>& map, int count, const char* key, 
     }
     for (int i = 0; i < count; ++i)
         if (!map.count(i)) {
-            log.Warning(std::string("PositionManager: ") + key + " has no entry for position " + std::to_string(i) +
-                        "; it gets the first-run state");
+            log.Warning(std::string("PositionManager: ") + key + " has no entry for position " +
+                        std::to_string(i) + "; it gets the first-run state");
             map[i] = firstRun(i);
             changed = true;
         }
     return changed;
 }
 
-PositionState MergeFirstRun(int i) { return PositionState{i >= PositionManager::kFirstLockedMergePosition, true}; }
-PositionState FireFirstRun(int) { return PositionState{}; }
+PositionState MergeFirstRun(int i) {
+    return PositionState{i >= PositionManager::kFirstLockedMergePosition, true};
+}
+PositionState FireFirstRun(int) {
+    return PositionState{};
+}
 
 void ShowPosition(Node* image, Node* position, const PositionState& s, const std::string& normal,
                   const std::string& locked) {
@@ -81,13 +86,17 @@ const std::vector<PositionManager::UnlockStep>& PositionManager::FireUnlockSched
     return steps;
 }
 
-void PositionManager::Awake() { registered_ = GetWorld().Register<PositionManager>(this); }
+void PositionManager::Awake() {
+    registered_ = GetWorld().Register<PositionManager>(this);
+}
 
 void PositionManager::OnDestroy() {
     if (registered_) GetWorld().Unregister<PositionManager>(this);
 }
 
-GameCanvasUIManager* PositionManager::Canvas() const { return GetWorld().Get<GameCanvasUIManager>(); }
+GameCanvasUIManager* PositionManager::Canvas() const {
+    return GetWorld().Get<GameCanvasUIManager>();
+}
 
 void PositionManager::Init() {
     auto* canvas = Canvas();
@@ -128,18 +137,22 @@ void PositionManager::SavePositionsState() {
 void PositionManager::SetMergeState(int index) {
     auto* canvas = Canvas();
     auto it = mergePositionDic.find(index);
-    if (!canvas || it == mergePositionDic.end() || index < 0 || index >= static_cast<int>(canvas->mergeArea.size()))
+    if (!canvas || it == mergePositionDic.end() || index < 0 ||
+        index >= static_cast<int>(canvas->mergeArea.size()))
         return;
-    Node* image = index < static_cast<int>(canvas->mergeAreaImage.size()) ? canvas->mergeAreaImage[index] : nullptr;
+    Node* image =
+        index < static_cast<int>(canvas->mergeAreaImage.size()) ? canvas->mergeAreaImage[index] : nullptr;
     ShowPosition(image, canvas->mergeArea[index], it->second, mergeNormalSprite, mergeLockSprite);
 }
 
 void PositionManager::SetFireState(int index) {
     auto* canvas = Canvas();
     auto it = firePositionDic.find(index);
-    if (!canvas || it == firePositionDic.end() || index < 0 || index >= static_cast<int>(canvas->fireArea.size()))
+    if (!canvas || it == firePositionDic.end() || index < 0 ||
+        index >= static_cast<int>(canvas->fireArea.size()))
         return;
-    Node* image = index < static_cast<int>(canvas->fireAreaImage.size()) ? canvas->fireAreaImage[index] : nullptr;
+    Node* image =
+        index < static_cast<int>(canvas->fireAreaImage.size()) ? canvas->fireAreaImage[index] : nullptr;
     ShowPosition(image, canvas->fireArea[index], it->second, fireNormalSprite, fireLockSprite);
 }
 
@@ -202,7 +215,8 @@ bool PositionManager::IsMergePositionsFull() const {
     return true;
 }
 
-bool PositionManager::GetTwoTowers(int& mergeLevel, UITower*& from, UITower*& to, bool shouldFindTwoTowers) const {
+bool PositionManager::GetTwoTowers(int& mergeLevel, UITower*& from, UITower*& to,
+                                   bool shouldFindTwoTowers) const {
     auto* canvas = Canvas();
     if (!canvas) return false;
     std::vector<UITower*> towers;
@@ -212,7 +226,8 @@ bool PositionManager::GetTwoTowers(int& mergeLevel, UITower*& from, UITower*& to
         if (UITower* t = GameCanvasUIManager::TowerIn(p)) towers.push_back(t);
     if (auto* manager = GetWorld().Get<TowerManager>())
         if (UITower* held = manager->DraggingTower.Get())
-            if (std::find(towers.begin(), towers.end(), held) == towers.end()) towers.insert(towers.begin(), held);
+            if (std::find(towers.begin(), towers.end(), held) == towers.end())
+                towers.insert(towers.begin(), held);
 
     auto ofLevel = [&towers](int level) {
         std::vector<UITower*> out;

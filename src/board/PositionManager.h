@@ -18,7 +18,7 @@ class UITower;
 // positions as the levels go by and merge positions through the TowerSpot card, and switches between
 // the trash bin and the creation button.
 class PositionManager : public Component {
-public:
+  public:
     std::map<int, PositionState> mergePositionDic;
     std::map<int, PositionState> firePositionDic;
     std::string mergeNormalSprite = "slot/merge";
@@ -54,7 +54,7 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-private:
+  private:
     void LoadPositionsState(KeyedStore& store, int mergeCount, int fireCount);
     GameCanvasUIManager* Canvas() const;
     bool registered_ = false;

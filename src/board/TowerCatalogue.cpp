@@ -6,11 +6,16 @@ namespace {
 
 int RaceCardBase(TowerRace race) {
     switch (race) {
-        case TowerRace::SingleTarget: return 5;
-        case TowerRace::Poison: return 9;
-        case TowerRace::Freeze: return 13;
-        case TowerRace::Splash: return 17;
-        case TowerRace::Break: return 23;
+        case TowerRace::SingleTarget:
+            return 5;
+        case TowerRace::Poison:
+            return 9;
+        case TowerRace::Freeze:
+            return 13;
+        case TowerRace::Splash:
+            return 17;
+        case TowerRace::Break:
+            return 23;
     }
     return -1;
 }

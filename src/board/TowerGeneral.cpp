@@ -7,7 +7,8 @@
 
 namespace bv {
 
-TowerGeneral::TowerGeneral(TowerRace race, TowerType type) : race_(race), type_(type), card_(GetCardName(race, type)) {}
+TowerGeneral::TowerGeneral(TowerRace race, TowerType type)
+    : race_(race), type_(type), card_(GetCardName(race, type)) {}
 
 bool TowerGeneral::HasPoison() const {
     switch (card_) {
@@ -16,8 +17,10 @@ bool TowerGeneral::HasPoison() const {
         case CardName::PoisonTower3:
         case CardName::PoisonTower4:
         case CardName::FreezTower4:
-        case CardName::BreakTower4: return true;
-        default: return false;
+        case CardName::BreakTower4:
+            return true;
+        default:
+            return false;
     }
 }
 

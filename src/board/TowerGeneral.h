@@ -11,7 +11,7 @@ namespace bv {
 // array, poison total for the kinds that poison, the fire interval of the own card); the twenty kinds
 // derive from it and add their hit and their own values.
 class TowerGeneral : public Component {
-public:
+  public:
     TowerGeneral(TowerRace race, TowerType type);
 
     int mergeLevel = 1;
@@ -34,12 +34,12 @@ public:
     // The six kinds whose card carries poison damage.
     bool HasPoison() const;
 
-protected:
+  protected:
     double impactDamage = 0;
     // The last poison total that could be computed; used while the race has no poison array.
     double lastDamageOverTime_ = 0;
 
-private:
+  private:
     TowerRace race_;
     TowerType type_;
     CardName card_;

@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <exception>
 #include <string>
 
@@ -63,8 +64,12 @@ void TowerManager::OnDestroy() {
     if (registered_) GetWorld().Unregister<TowerManager>(this);
 }
 
-GameCanvasUIManager* TowerManager::Canvas() const { return GetWorld().Get<GameCanvasUIManager>(); }
-GameManager* TowerManager::Game() const { return GetWorld().Get<GameManager>(); }
+GameCanvasUIManager* TowerManager::Canvas() const {
+    return GetWorld().Get<GameCanvasUIManager>();
+}
+GameManager* TowerManager::Game() const {
+    return GetWorld().Get<GameManager>();
+}
 
 void TowerManager::PlaySound(const char* clip) {
     if (auto* audio = GetWorld().Get<AudioOutput>()) audio->Play(kMiddleChannel, clip, false);
@@ -81,8 +86,12 @@ void TowerManager::Init() {
 
 // --- catalogue and active tiers ---------------------------------------------------------------------
 
-CardName TowerManager::GetCardName(TowerRace race, TowerType type) { return bv::GetCardName(race, type); }
-std::optional<TowerRace> TowerManager::GetTowerRace(CardName card) { return bv::GetTowerRace(card); }
+CardName TowerManager::GetCardName(TowerRace race, TowerType type) {
+    return bv::GetCardName(race, type);
+}
+std::optional<TowerRace> TowerManager::GetTowerRace(CardName card) {
+    return bv::GetTowerRace(card);
+}
 
 bool TowerManager::IsActiveRace(TowerRace race) const {
     const TierStates* tiers = AllTowersState.get(race);
@@ -162,7 +171,8 @@ void TowerManager::SaveTowersState() {
     nlohmann::ordered_json doc = nlohmann::ordered_json::object();
     for (const auto& [race, tiers] : AllTowersState) {
         nlohmann::ordered_json j = nlohmann::ordered_json::object();
-        for (const auto& [type, state] : tiers) j[std::to_string(static_cast<int>(type))] = {{"IsActive", state.IsActive}};
+        for (const auto& [type, state] : tiers)
+            j[std::to_string(static_cast<int>(type))] = {{"IsActive", state.IsActive}};
         doc[std::to_string(static_cast<int>(race))] = std::move(j);
     }
     GetWorld().Get<KeyedStore>()->Set(kTowerStateKey, doc.dump());
@@ -193,8 +203,8 @@ void TowerManager::LoadTowersState() {
                     }
                     AllTowersState[*race] = std::move(tiers);
                 } catch (const std::exception& e) {
-                    log.Error(std::string("LoadTowersState Exception: ") + kTowerStateKey + " entry " + it.key() +
-                              ": " + e.what());
+                    log.Error(std::string("LoadTowersState Exception: ") + kTowerStateKey + " entry " +
+                              it.key() + ": " + e.what());
                 }
             }
         }
@@ -246,8 +256,8 @@ void TowerManager::InitDamageValues() {
         int u = cards ? cards->GetCardUpgradeLevel(c) : 1;
         const auto& impact = attackValues.GetImpactDamage(c);
         if (u < 1 || static_cast<std::size_t>(u) >= impact.size()) {
-            GetWorld().log.Error(std::string("InitDamageValues: upgrade level ") + std::to_string(u) + " of " +
-                                 CardNameText(c) + " lies outside its attack values");
+            GetWorld().log.Error(std::string("InitDamageValues: upgrade level ") + std::to_string(u) +
+                                 " of " + CardNameText(c) + " lies outside its attack values");
             if (impact.size() < 2) continue;
             u = u < 1 ? 1 : static_cast<int>(impact.size()) - 1;
         }
@@ -267,8 +277,10 @@ void TowerManager::InitDamageValues() {
 
 double TowerManager::MergeLevelValue(const MergeLevelArray& array, int mergeLevel) {
     if (mergeLevel < 0) return 0;
-    if (static_cast<std::size_t>(mergeLevel) < kMergeLevelArraySize) return array[static_cast<std::size_t>(mergeLevel)];
-    double v = array[kMergeLevelArraySize - 1] * std::pow(kMergeGrowth, mergeLevel - static_cast<int>(kMergeLevelArraySize - 1));
+    if (static_cast<std::size_t>(mergeLevel) < kMergeLevelArraySize)
+        return array[static_cast<std::size_t>(mergeLevel)];
+    double v = array[kMergeLevelArraySize - 1] *
+               std::pow(kMergeGrowth, mergeLevel - static_cast<int>(kMergeLevelArraySize - 1));
     return std::isfinite(v) ? v : DBL_MAX;
 }
 
@@ -320,12 +332,14 @@ void TowerManager::CreateTower() {
     if (game->EnergyAmount() < game->TowerSpawnerCost()) {
         auto* loc = GetWorld().Get<Localization>();
         if (auto* ui = GetWorld().Get<UIHelper>())
-            ui->Notify(loc ? loc->Get("Not enough energy") : std::string("Not enough energy"), PopupMode::WithSlideUp);
+            ui->Notify(loc ? loc->Get("Not enough energy") : std::string("Not enough energy"),
+                       PopupMode::WithSlideUp);
         return;
     }
     for (std::size_t i = 0; i < canvas->mergeArea.size(); ++i) {
         Node* p = canvas->mergeArea[i];
-        if (GameCanvasUIManager::TowerIn(p) || !positions->IsMergePositionAvailable(static_cast<int>(i))) continue;
+        if (GameCanvasUIManager::TowerIn(p) || !positions->IsMergePositionAvailable(static_cast<int>(i)))
+            continue;
         game->ReduceEnergy();
         TowerInstantiator(*p, game->TowerSpawnerLevel(), nullptr, false, true, true);
         break;
@@ -333,15 +347,17 @@ void TowerManager::CreateTower() {
     game->SetTrashActive(false);
 }
 
-UITower* TowerManager::TowerInstantiator(Node& position, int mergeLevel, const TowerTemplate* kind, bool firePosition,
-                                         bool doScaleAnimation, bool autoMerge) {
+UITower* TowerManager::TowerInstantiator(Node& position, int mergeLevel, const TowerTemplate* kind,
+                                         bool firePosition, bool doScaleAnimation, bool autoMerge) {
     World& world = GetWorld();
     if (!kind) {
         if (ActiveTowerTemplates.empty()) {
             world.log.Error("TowerInstantiator: no race is active");
             return nullptr;
         }
-        int pick = world.Get<Random>() ? world.Get<Random>()->Range(0, static_cast<int>(ActiveTowerTemplates.size())) : 0;
+        int pick = world.Get<Random>()
+                       ? world.Get<Random>()->Range(0, static_cast<int>(ActiveTowerTemplates.size()))
+                       : 0;
         kind = (ActiveTowerTemplates.begin() + pick)->second;
     }
     auto* layouts = world.Get<LayoutLibrary>();
@@ -420,7 +436,9 @@ void TowerManager::TowerMerger(UITower& fixedTower, UITower& draggingTower) {
         });
 }
 
-void TowerManager::AutoMerger(UITower& newTower, bool fastMerge) { StartRoutine(AutoMergeRoutine(newTower.Ref(), fastMerge)); }
+void TowerManager::AutoMerger(UITower& newTower, bool fastMerge) {
+    StartRoutine(AutoMergeRoutine(newTower.Ref(), fastMerge));
+}
 
 Routine TowerManager::AutoMergeRoutine(TowerRef newTower, bool fastMerge) {
     auto* game = Game();
@@ -529,7 +547,8 @@ void TowerManager::SaveTowersPosition() {
     store.Set(kFireBoardKey, IndexMapToJson(lastTowerFirePositionsDic).dump());
 }
 
-void TowerManager::LoadBoardSide(KeyedStore& store, const char* key, const std::vector<Node*>& positions, bool fire) {
+void TowerManager::LoadBoardSide(KeyedStore& store, const char* key, const std::vector<Node*>& positions,
+                                 bool fire) {
     Log& log = GetWorld().log;
     auto text = store.Get(key);
     if (!text) return;
@@ -546,7 +565,8 @@ void TowerManager::LoadBoardSide(KeyedStore& store, const char* key, const std::
             if (used != it.key().size()) throw std::runtime_error("not a position index");
             entries[index] = it.value().get<TowerPositionState>();
         } catch (const std::exception& e) {
-            log.Error(std::string("LoadTowersPosition Exception: ") + key + " entry " + it.key() + ": " + e.what());
+            log.Error(std::string("LoadTowersPosition Exception: ") + key + " entry " + it.key() + ": " +
+                      e.what());
         }
     }
     for (const auto& [index, e] : entries) {
@@ -558,13 +578,13 @@ void TowerManager::LoadBoardSide(KeyedStore& store, const char* key, const std::
         auto race = TowerRaceFromValue(e.Race);
         if (!race || e.MergeLevel < 1) {
             log.Error(std::string("LoadTowersPosition: ") + key + " position " + std::to_string(index) +
-                      " holds race " + std::to_string(e.Race) + " at merge level " + std::to_string(e.MergeLevel) +
-                      "; the position stays empty");
+                      " holds race " + std::to_string(e.Race) + " at merge level " +
+                      std::to_string(e.MergeLevel) + "; the position stays empty");
             continue;
         }
         // A race that is no longer active has no template: a random active race takes its place.
-        TowerInstantiator(*positions[static_cast<std::size_t>(index)], e.MergeLevel, GetActiveTower(*race), fire,
-                          false, fire);
+        TowerInstantiator(*positions[static_cast<std::size_t>(index)], e.MergeLevel, GetActiveTower(*race),
+                          fire, false, fire);
     }
 }
 

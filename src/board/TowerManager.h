@@ -29,7 +29,7 @@ using MergeLevelArray = std::array<double, kMergeLevelArraySize>;
 // The tower board: which tier of each race is active, the tower templates, the attack values and the
 // merge-level arrays, creating, merging and refreshing towers, and saving the board.
 class TowerManager : public Component {
-public:
+  public:
     using TierStates = OrderedMap<TowerType, TowerState>;
 
     // --- catalogue and active tiers ---
@@ -105,7 +105,7 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-private:
+  private:
     Routine AutoMergeRoutine(TowerRef newTower, bool fastMerge);
     Routine RefreshRoutine(Node* position, TowerRef tower, bool shouldReplace, bool shouldUpgrade);
     void LoadBoardSide(KeyedStore& store, const char* key, const std::vector<Node*>& positions, bool fire);

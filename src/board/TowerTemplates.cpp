@@ -48,7 +48,8 @@ const TowerTemplate* TowerTemplates::Find(TowerRace race, TowerType type) const 
     return nullptr;
 }
 
-std::unique_ptr<Node> TowerTemplates::Instantiate(LayoutLibrary& layouts, const TowerTemplate& kind, Log& log) const {
+std::unique_ptr<Node> TowerTemplates::Instantiate(LayoutLibrary& layouts, const TowerTemplate& kind,
+                                                  Log& log) const {
     std::string error;
     auto node = layouts.InstantiateTemplate(kLayout, kind.name, &error);
     if (!node) log.Error("TowerTemplates: " + error);

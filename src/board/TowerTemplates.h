@@ -29,7 +29,7 @@ struct TowerTemplate {
 };
 
 class TowerTemplates {
-public:
+  public:
     static constexpr const char* kLayout = "towers";
     static std::string TemplateName(TowerRace race, TowerType type);
 
@@ -40,7 +40,7 @@ public:
     // A new, detached node of the kind; null (and a log line) when the layout cannot build it.
     std::unique_ptr<Node> Instantiate(LayoutLibrary& layouts, const TowerTemplate& kind, Log& log) const;
 
-private:
+  private:
     std::vector<TowerTemplate> templates_;
 };
 

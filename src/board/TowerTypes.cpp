@@ -4,21 +4,30 @@ namespace bv {
 
 const char* TowerRaceName(TowerRace race) {
     switch (race) {
-        case TowerRace::SingleTarget: return "SingleTarget";
-        case TowerRace::Poison: return "Poison";
-        case TowerRace::Freeze: return "Freeze";
-        case TowerRace::Splash: return "Splash";
-        case TowerRace::Break: return "Break";
+        case TowerRace::SingleTarget:
+            return "SingleTarget";
+        case TowerRace::Poison:
+            return "Poison";
+        case TowerRace::Freeze:
+            return "Freeze";
+        case TowerRace::Splash:
+            return "Splash";
+        case TowerRace::Break:
+            return "Break";
     }
     return "Unknown";
 }
 
 const char* TowerTypeName(TowerType type) {
     switch (type) {
-        case TowerType::Tower1: return "Tower1";
-        case TowerType::Tower2: return "Tower2";
-        case TowerType::Tower3: return "Tower3";
-        case TowerType::Tower4: return "Tower4";
+        case TowerType::Tower1:
+            return "Tower1";
+        case TowerType::Tower2:
+            return "Tower2";
+        case TowerType::Tower3:
+            return "Tower3";
+        case TowerType::Tower4:
+            return "Tower4";
     }
     return "Unknown";
 }

@@ -15,10 +15,10 @@ enum class TowerType : int { Tower1 = 0, Tower2 = 1, Tower3 = 2, Tower4 = 3 };
 enum class PositionType : int { Merge = 0, Fire = 1, Trash = 2 };
 
 // Wherever the game goes through every race or tier it does so in this order.
-inline constexpr std::array<TowerRace, 5> kAllTowerRaces{TowerRace::SingleTarget, TowerRace::Poison, TowerRace::Freeze,
-                                                         TowerRace::Splash, TowerRace::Break};
-inline constexpr std::array<TowerType, 4> kAllTowerTypes{TowerType::Tower1, TowerType::Tower2, TowerType::Tower3,
-                                                         TowerType::Tower4};
+inline constexpr std::array<TowerRace, 5> kAllTowerRaces{
+    TowerRace::SingleTarget, TowerRace::Poison, TowerRace::Freeze, TowerRace::Splash, TowerRace::Break};
+inline constexpr std::array<TowerType, 4> kAllTowerTypes{TowerType::Tower1, TowerType::Tower2,
+                                                         TowerType::Tower3, TowerType::Tower4};
 
 const char* TowerRaceName(TowerRace race);
 const char* TowerTypeName(TowerType type);

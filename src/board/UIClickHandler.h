@@ -7,7 +7,7 @@ namespace bv {
 
 // On the creation button: the trash bin shows while the button is held.
 class UIClickHandler : public Component, public PointerHandler {
-public:
+  public:
     void OnPointerDown(const PointerEvent& event) override;
     void OnPointerUp(const PointerEvent& event) override;
 };

@@ -15,21 +15,21 @@ class UITower;
 // A reference to a tower that reads as none once the tower has been removed from the game (merged
 // away, thrown away, replaced), also after its node has been freed.
 class TowerRef {
-public:
+  public:
     TowerRef() = default;
     explicit TowerRef(UITower* tower);
     UITower* Get() const;
     explicit operator bool() const { return Get() != nullptr; }
     bool operator==(const UITower* tower) const { return Get() == tower; }
 
-private:
+  private:
     UITower* tower_ = nullptr;
     std::weak_ptr<int> alive_;
 };
 
 // The tower on the board: its merge level and level badge, whether it may fire, and its scale rules.
 class UITower : public Component {
-public:
+  public:
     // Scale of a tower in a fire position or merging, and the extra factor while it is held.
     static constexpr float TowerFireScaleConst = 1.2f;
     static constexpr float TowerDragScaleConst = 1.4f;
@@ -58,7 +58,7 @@ public:
 
     void Awake() override;
 
-private:
+  private:
     friend class TowerRef;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

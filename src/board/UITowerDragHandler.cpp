@@ -23,7 +23,9 @@ void SetTrash(World& world, bool active) {
 
 }  // namespace
 
-UITower* UITowerDragHandler::Tower() const { return GetNode().GetComponent<UITower>(); }
+UITower* UITowerDragHandler::Tower() const {
+    return GetNode().GetComponent<UITower>();
+}
 
 void UITowerDragHandler::Start() {
     if (demo) return;

@@ -12,7 +12,7 @@ class UITower;
 // On every tower: pick up on press, follow the pointer while dragged, and put the tower back when no
 // target took it. The tower held and its start position are shared (TowerManager::DraggingTower).
 class UITowerDragHandler : public Component, public PointerHandler {
-public:
+  public:
     // A tower shown outside the board: pressing plays its attack and it cannot be dragged.
     bool demo = false;
     Vec2 startPosition;
@@ -27,7 +27,7 @@ public:
     void OnEndDrag(const PointerEvent& event) override;
     void OnPointerUp(const PointerEvent& event) override;
 
-private:
+  private:
     UITower* Tower() const;
 };
 

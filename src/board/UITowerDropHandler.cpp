@@ -15,7 +15,9 @@ constexpr double kSwapSeconds = 0.3;
 
 }  // namespace
 
-UITower* UITowerDropHandler::Item() const { return GameCanvasUIManager::TowerIn(&GetNode()); }
+UITower* UITowerDropHandler::Item() const {
+    return GameCanvasUIManager::TowerIn(&GetNode());
+}
 
 Node* UITowerDropHandler::TowerObject() const {
     UITower* t = Item();
@@ -64,14 +66,16 @@ void UITowerDropHandler::OnDrop(const PointerEvent&) {
     t->ScaleDown();
     if (!start) return;
     TowerRef moved = t->Ref();
-    world.Tweening().MoveTo(t->GetNode(), start->WorldPosition(), kSwapSeconds).OnComplete([moved, start, startIsFire, &world] {
-        UITower* tower = moved.Get();
-        if (!tower || start->IsDestroyed()) return;
-        tower->GetNode().SetParent(*start);
-        tower->GetNode().localPosition = {0, 0};
-        if (!startIsFire)
-            if (auto* m = world.Get<TowerManager>()) m->AutoMerger(*tower, false);
-    });
+    world.Tweening()
+        .MoveTo(t->GetNode(), start->WorldPosition(), kSwapSeconds)
+        .OnComplete([moved, start, startIsFire, &world] {
+            UITower* tower = moved.Get();
+            if (!tower || start->IsDestroyed()) return;
+            tower->GetNode().SetParent(*start);
+            tower->GetNode().localPosition = {0, 0};
+            if (!startIsFire)
+                if (auto* m = world.Get<TowerManager>()) m->AutoMerger(*tower, false);
+        });
 }
 
 }  // namespace bv

@@ -12,7 +12,7 @@ class UITower;
 // On every merge and fire position and on the trash bin: takes a dropped tower and moves, merges,
 // swaps or throws it away.
 class UITowerDropHandler : public Component, public DropHandler {
-public:
+  public:
     PositionType positionType = PositionType::Merge;
     int index = -1;
 

@@ -32,8 +32,10 @@ bool StartsUnlocked(CardName name) {
         case CardName::Gem50:
         case CardName::SingleTargetTower1:
         case CardName::TowerSpawner:
-        case CardName::TowerSpot: return true;
-        default: return false;
+        case CardName::TowerSpot:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -58,12 +60,14 @@ std::map<Key, V> ReadByIntKey(const nlohmann::json& doc, const char* what, Log& 
             int v = std::stoi(it.key(), &used);
             auto key = used == it.key().size() ? parseKey(v) : std::nullopt;
             if (!key) {
-                log.Error(std::string("LoadCardsState: ") + what + " entry " + it.key() + " is not known; ignored");
+                log.Error(std::string("LoadCardsState: ") + what + " entry " + it.key() +
+                          " is not known; ignored");
                 continue;
             }
             out[*key] = it.value().template get<V>();
         } catch (const std::exception& e) {
-            log.Error(std::string("LoadCardsState Exception: ") + what + " entry " + it.key() + ": " + e.what());
+            log.Error(std::string("LoadCardsState Exception: ") + what + " entry " + it.key() + ": " +
+                      e.what());
         }
     }
     return out;
@@ -89,7 +93,9 @@ int LookUp(const UpgradeTable& table, CardName name, int level) {
 
 }  // namespace
 
-void CardManager::Awake() { registered_ = GetWorld().Register<CardManager>(this); }
+void CardManager::Awake() {
+    registered_ = GetWorld().Register<CardManager>(this);
+}
 
 void CardManager::OnDestroy() {
     if (registered_) GetWorld().Unregister<CardManager>(this);
@@ -106,7 +112,9 @@ const CardState& CardManager::State(CardName name) const {
     return it == AllCardsState.end() ? fresh : it->second;
 }
 
-CardState& CardManager::State(CardName name) { return AllCardsState[name]; }
+CardState& CardManager::State(CardName name) {
+    return AllCardsState[name];
+}
 
 void CardManager::LoadCardsState() {
     auto* game = GetWorld().Get<GameManager>();
@@ -120,18 +128,21 @@ void CardManager::LoadCardsState(KeyedStore& store, bool firstRun, Log& log) {
     maxUpgradeLevel.clear();
     auto asCard = [](int v) { return CardNameFromValue(v); };
     auto asType = [](int v) { return CardTypeFromValue(v); };
-    if (auto doc = ReadStored(store, kCardsKey, log)) AllCardsState = ReadByIntKey<CardState, CardName>(*doc, kCardsKey, log, asCard);
+    if (auto doc = ReadStored(store, kCardsKey, log))
+        AllCardsState = ReadByIntKey<CardState, CardName>(*doc, kCardsKey, log, asCard);
     if (auto doc = ReadStored(store, kCopiesKey, log))
         upgradeRequiredCards = ReadByIntKey<std::vector<int>, CardType>(*doc, kCopiesKey, log, asType);
     if (auto doc = ReadStored(store, kCoinsKey, log))
         upgradeRequiredCoins = ReadByIntKey<std::vector<int>, CardType>(*doc, kCoinsKey, log, asType);
-    if (auto doc = ReadStored(store, kMaxKey, log)) maxUpgradeLevel = ReadByIntKey<int, CardType>(*doc, kMaxKey, log, asType);
+    if (auto doc = ReadStored(store, kMaxKey, log))
+        maxUpgradeLevel = ReadByIntKey<int, CardType>(*doc, kMaxKey, log, asType);
 
     const std::string flag = firstRun ? "True" : "False";
     if (AllCardsState.empty() || firstRun) {
         // An update keeps every card's progress, adds the new cards and re-activates the default ones.
         for (CardName name : AllCardNames()) {
-            bool defaultActive = IsDefaultActiveCard(name, GetTowerRace(name).value_or(TowerRace::SingleTarget));
+            bool defaultActive =
+                IsDefaultActiveCard(name, GetTowerRace(name).value_or(TowerRace::SingleTarget));
             auto it = AllCardsState.find(name);
             if (it != AllCardsState.end()) {
                 if (defaultActive) it->second.isActive = true;
@@ -164,7 +175,9 @@ void CardManager::LoadCardsState(KeyedStore& store, bool firstRun, Log& log) {
     }
 }
 
-void CardManager::SaveCardsState() { SaveCardsState(*GetWorld().Get<KeyedStore>(), GetWorld().log); }
+void CardManager::SaveCardsState() {
+    SaveCardsState(*GetWorld().Get<KeyedStore>(), GetWorld().log);
+}
 
 void CardManager::SaveCardsState(KeyedStore& store, Log& log) const {
     try {
@@ -220,10 +233,14 @@ int CardManager::GetAllCardsPower() const {
 
 int CardManager::GetPowerX(Rarity rarity) const {
     switch (rarity) {
-        case Rarity::Common: return commonTowerUpgradePowerMultiply;
-        case Rarity::Rare: return rareTowerUpgradePowerMultiply;
-        case Rarity::Epic: return epicTowerUpgradePowerMultiply;
-        case Rarity::Legendary: return legendaryTowerUpgradePowerMultiply;
+        case Rarity::Common:
+            return commonTowerUpgradePowerMultiply;
+        case Rarity::Rare:
+            return rareTowerUpgradePowerMultiply;
+        case Rarity::Epic:
+            return epicTowerUpgradePowerMultiply;
+        case Rarity::Legendary:
+            return legendaryTowerUpgradePowerMultiply;
     }
     return 0;
 }

@@ -18,7 +18,7 @@ class Log;
 // The card collection's records: one CardState per card, the upgrade tables, and the upgrade rule.
 // Lives in the game scene; the card views and screens read and change the records through it.
 class CardManager : public Component {
-public:
+  public:
     std::map<CardName, CardState> AllCardsState;
     UpgradeTable upgradeRequiredCards;
     UpgradeTable upgradeRequiredCoins;
@@ -46,9 +46,13 @@ public:
     int GetTowerSpawnerLevel() const { return GetCardUpgradeLevel(CardName::TowerSpawner); }
     // Copies / coins for the next upgrade: 0 for Energy, Gem and Coin cards; else entry level + 1 of
     // the type's list, the last entry past its end.
-    int GetUpgradeRequiredCard(CardName name) const { return GetUpgradeRequiredCard(name, GetCardUpgradeLevel(name)); }
+    int GetUpgradeRequiredCard(CardName name) const {
+        return GetUpgradeRequiredCard(name, GetCardUpgradeLevel(name));
+    }
     int GetUpgradeRequiredCard(CardName name, int currentUpgradeLevel) const;
-    int GetUpgradeRequiredCoin(CardName name) const { return GetUpgradeRequiredCoin(name, GetCardUpgradeLevel(name)); }
+    int GetUpgradeRequiredCoin(CardName name) const {
+        return GetUpgradeRequiredCoin(name, GetCardUpgradeLevel(name));
+    }
     int GetUpgradeRequiredCoin(CardName name, int currentUpgradeLevel) const;
     int GetMaxUpgradeLevel(CardType type) const;
     static CardType GetCardTypeBasedOnCardName(CardName name) { return GetCardTypeOf(name); }
@@ -73,7 +77,7 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-private:
+  private:
     bool registered_ = false;
 };
 

@@ -19,9 +19,12 @@ std::vector<int> Steps(int first, int last, int step) {
 
 UpgradeTable BuiltInUpgradeRequiredCards() {
     return {
-        {CardType::CommonTower, FromLevelTwo({3, 4, 5, 6, 7, 8, 9, 10, 15, 20, 25, 30, 35, 40, 45, 50, 60, 70, 80})},
-        {CardType::RareTower, FromLevelTwo({2, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 20, 25, 30, 35, 40, 45, 50, 60})},
-        {CardType::EpicTower, FromLevelTwo({2, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 14, 16, 18, 20, 25, 30, 35, 40})},
+        {CardType::CommonTower,
+         FromLevelTwo({3, 4, 5, 6, 7, 8, 9, 10, 15, 20, 25, 30, 35, 40, 45, 50, 60, 70, 80})},
+        {CardType::RareTower,
+         FromLevelTwo({2, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 20, 25, 30, 35, 40, 45, 50, 60})},
+        {CardType::EpicTower,
+         FromLevelTwo({2, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 14, 16, 18, 20, 25, 30, 35, 40})},
         {CardType::LegendaryTower, FromLevelTwo({2, 2, 3, 3, 4, 4, 5, 5, 6})},
         {CardType::TowerSpawner, FromLevelTwo({2, 2, 2, 3})},
         {CardType::TowerSpot, FromLevelTwo({2, 3, 3, 3, 3, 3})},
@@ -41,7 +44,7 @@ UpgradeTable BuiltInUpgradeRequiredCoins() {
 
 MaxLevelTable BuiltInMaxUpgradeLevel() {
     return {
-        {CardType::CommonTower, 20}, {CardType::RareTower, 20},     {CardType::EpicTower, 20},
+        {CardType::CommonTower, 20},    {CardType::RareTower, 20},      {CardType::EpicTower, 20},
         {CardType::LegendaryTower, 10}, {CardType::TowerSpawner, 1000}, {CardType::TowerSpot, 7},
     };
 }

@@ -4,15 +4,37 @@ namespace bv {
 
 namespace {
 
-constexpr std::array<const char*, kCardNameCount> kCardNames{
-    "Energy",       "Coin",         "Gem5",         "Gem20",        "Gem50",        "SingleTargetTower1",
-    "SingleTargetTower2", "SingleTargetTower3", "SingleTargetTower4", "PoisonTower1", "PoisonTower2",
-    "PoisonTower3", "PoisonTower4", "FreezTower1",  "FreezTower2",  "FreezTower3",  "FreezTower4",
-    "SplashTower1", "SplashTower2", "SplashTower3", "SplashTower4", "TowerSpawner", "TowerSpot",
-    "BreakTower1",  "BreakTower2",  "BreakTower3",  "BreakTower4"};
+constexpr std::array<const char*, kCardNameCount> kCardNames{"Energy",
+                                                             "Coin",
+                                                             "Gem5",
+                                                             "Gem20",
+                                                             "Gem50",
+                                                             "SingleTargetTower1",
+                                                             "SingleTargetTower2",
+                                                             "SingleTargetTower3",
+                                                             "SingleTargetTower4",
+                                                             "PoisonTower1",
+                                                             "PoisonTower2",
+                                                             "PoisonTower3",
+                                                             "PoisonTower4",
+                                                             "FreezTower1",
+                                                             "FreezTower2",
+                                                             "FreezTower3",
+                                                             "FreezTower4",
+                                                             "SplashTower1",
+                                                             "SplashTower2",
+                                                             "SplashTower3",
+                                                             "SplashTower4",
+                                                             "TowerSpawner",
+                                                             "TowerSpot",
+                                                             "BreakTower1",
+                                                             "BreakTower2",
+                                                             "BreakTower3",
+                                                             "BreakTower4"};
 
-constexpr std::array<const char*, 9> kCardTypeNames{"CommonTower", "RareTower", "EpicTower", "LegendaryTower",
-                                                    "TowerSpawner", "TowerSpot", "Energy", "Gem", "Coin"};
+constexpr std::array<const char*, 9> kCardTypeNames{"CommonTower",    "RareTower",    "EpicTower",
+                                                    "LegendaryTower", "TowerSpawner", "TowerSpot",
+                                                    "Energy",         "Gem",          "Coin"};
 
 }  // namespace
 
@@ -24,7 +46,7 @@ const char* CardNameText(CardName name) {
 const char* CardTypeText(CardType type) {
     int v = static_cast<int>(type);
     return v >= 0 && v < static_cast<int>(kCardTypeNames.size()) ? kCardTypeNames[static_cast<std::size_t>(v)]
-                                                                  : "Unknown";
+                                                                 : "Unknown";
 }
 
 std::optional<CardName> CardNameFromValue(int value) {
@@ -48,14 +70,20 @@ const std::array<CardName, kCardNameCount>& AllCardNames() {
 
 CardType GetCardTypeOf(CardName name) {
     switch (name) {
-        case CardName::Energy: return CardType::Energy;
-        case CardName::Coin: return CardType::Coin;
+        case CardName::Energy:
+            return CardType::Energy;
+        case CardName::Coin:
+            return CardType::Coin;
         case CardName::Gem5:
         case CardName::Gem20:
-        case CardName::Gem50: return CardType::Gem;
-        case CardName::TowerSpawner: return CardType::TowerSpawner;
-        case CardName::TowerSpot: return CardType::TowerSpot;
-        default: break;
+        case CardName::Gem50:
+            return CardType::Gem;
+        case CardName::TowerSpawner:
+            return CardType::TowerSpawner;
+        case CardName::TowerSpot:
+            return CardType::TowerSpot;
+        default:
+            break;
     }
     int v = static_cast<int>(name);
     // The tower cards run in fours, tier 1 first: 5..20, then 23..26.

@@ -51,8 +51,9 @@ enum class CardType : int {
     Coin = 8,
 };
 inline constexpr std::array<CardType, 9> kAllCardTypes{
-    CardType::CommonTower, CardType::RareTower, CardType::EpicTower, CardType::LegendaryTower, CardType::TowerSpawner,
-    CardType::TowerSpot,   CardType::Energy,    CardType::Gem,       CardType::Coin};
+    CardType::CommonTower,    CardType::RareTower,    CardType::EpicTower,
+    CardType::LegendaryTower, CardType::TowerSpawner, CardType::TowerSpot,
+    CardType::Energy,         CardType::Gem,          CardType::Coin};
 
 enum class Rarity : int { Common = 0, Rare = 1, Epic = 2, Legendary = 3 };
 
@@ -66,7 +67,11 @@ const std::array<CardName, kCardNameCount>& AllCardNames();
 
 CardType GetCardTypeOf(CardName name);
 // Tower cards are the four types CommonTower .. LegendaryTower.
-inline bool IsTowerCardType(CardType type) { return static_cast<int>(type) <= static_cast<int>(CardType::LegendaryTower); }
-inline bool IsTowerCard(CardName name) { return IsTowerCardType(GetCardTypeOf(name)); }
+inline bool IsTowerCardType(CardType type) {
+    return static_cast<int>(type) <= static_cast<int>(CardType::LegendaryTower);
+}
+inline bool IsTowerCard(CardName name) {
+    return IsTowerCardType(GetCardTypeOf(name));
+}
 
 }  // namespace bv

@@ -1,6 +1,7 @@
 #include "session/GameScene.h"
 
 #include "board/BoardSceneSetup.h"
+#include "combat/CombatSceneSetup.h"
 #include "economy_ui/UIHelper.h"
 #include "enemies/EnemySceneSetup.h"
 #include "enemies/EnemySpawner.h"
@@ -33,6 +34,7 @@ bool BuildGameScene(GameApp& app, const std::string& sceneName, std::string* err
     managers.CreateChild("UIHelper").AddComponent<UIHelper>().Init();
     managers.CreateChild("CameraShake").AddComponent<CameraShake>();
     SetUpBoard(scene, managers, game);
+    SetUpCombat(world);
     EnemySpawner* spawner = SetUpEnemySide(scene, managers, sceneName, error);
     if (!spawner) return false;
     game.initEnemySpawner = [spawner] { spawner->Init(); };

@@ -18,7 +18,8 @@ AttackValues Built() {
 TEST(AttackValuesTest, ImpactListOfTheFirstSingleTargetCardHasTheWorkedValues) {
     AttackValues v = Built();
     EXPECT_EQ(v.GetImpactDamage(CardName::SingleTargetTower1),
-              (AttackValues::List{0, 5, 6, 7, 9, 11, 14, 17, 22, 27, 34, 42, 52, 66, 82, 103, 128, 160, 200, 250, 313}));
+              (AttackValues::List{0,  5,  6,  7,  9,   11,  14,  17,  22,  27, 34,
+                                  42, 52, 66, 82, 103, 128, 160, 200, 250, 313}));
 }
 
 TEST(AttackValuesTest, WorkedValuesOfOtherCards) {
@@ -36,7 +37,8 @@ TEST(AttackValuesTest, WorkedValuesOfOtherCards) {
     };
     for (const auto& c : cases) {
         float got = c.poison ? v.GetDamageOverTime(c.card, c.level) : v.GetImpactDamage(c.card, c.level);
-        EXPECT_EQ(got, c.expected) << CardNameText(c.card) << " level " << c.level << (c.poison ? " poison" : " impact");
+        EXPECT_EQ(got, c.expected) << CardNameText(c.card) << " level " << c.level
+                                   << (c.poison ? " poison" : " impact");
     }
 }
 
@@ -62,7 +64,8 @@ TEST(AttackValuesTest, LevelGettersClampPastTheEndButPoisonDoesNot) {
     EXPECT_FLOAT_EQ(v.GetImpactDamage(CardName::SingleTargetTower1, 50), 313.0f);
     EXPECT_EQ(v.GetStunTime(CardName::SingleTargetTower1, 3), 0.0f) << "no list reads 0";
     EXPECT_EQ(v.GetDamageOverTime(CardName::PoisonTower1, 21), 0.0f) << "outside the list";
-    EXPECT_EQ(v.GetDamageOverTime(CardName::PoisonTower1, 20), v.GetDamageOverTime(CardName::PoisonTower1).back());
+    EXPECT_EQ(v.GetDamageOverTime(CardName::PoisonTower1, 20),
+              v.GetDamageOverTime(CardName::PoisonTower1).back());
 }
 
 TEST(AttackValuesTest, PowerIsDamageRateRoundedHalfToEven) {
@@ -86,7 +89,7 @@ TEST(AttackValuesTest, GrowthPreferencesShapeTheTable) {
 }
 
 class AttackValuesStoreTest : public ::testing::Test {
-protected:
+  protected:
     MemoryKeyedStore store;
     Log log;
 };
@@ -96,7 +99,8 @@ TEST_F(AttackValuesStoreTest, EmptyStoreIsRebuiltAndSavedUnderItsSixKeys) {
     EXPECT_TRUE(v.Load(store, false, AttackValues::Growth{}, log));
     EXPECT_TRUE(log.Contains("AllAttackValues FirstRun: False"));
     auto doc = nlohmann::json::parse(*store.Get("AllAttackValues"));
-    for (const char* key : {"impactDamage", "fireInterval", "range", "damageOverTime", "stunTime", "splashRadius"})
+    for (const char* key :
+         {"impactDamage", "fireInterval", "range", "damageOverTime", "stunTime", "splashRadius"})
         EXPECT_TRUE(doc.contains(key)) << key;
     EXPECT_EQ(doc["impactDamage"]["5"][20], 313);
 }
@@ -116,7 +120,8 @@ TEST_F(AttackValuesStoreTest, StoredTableIsUsedAsItIsUntilAFirstRun) {
     AttackValues updated;
     EXPECT_TRUE(updated.Load(store, true, steeper, log));
     EXPECT_TRUE(log.Contains("AllAttackValues FirstRun: True"));
-    EXPECT_EQ(updated.GetImpactDamage(CardName::SingleTargetTower1, 2), 14.0f);  // floor(90) / 6.65 = 13.5 -> 14
+    EXPECT_EQ(updated.GetImpactDamage(CardName::SingleTargetTower1, 2),
+              14.0f);  // floor(90) / 6.65 = 13.5 -> 14
 }
 
 TEST_F(AttackValuesStoreTest, DamagedOrIncompleteTableIsRebuilt) {

@@ -127,7 +127,8 @@ TEST_F(RefreshTest, ReplacedRaceTakesOverItsTowersAtTheSameLevel) {
     Towers().ReplaceTowersWithActiveOnesAndUpgradeMergeLevel();
     EXPECT_EQ(Towers().refreshCounter, 2);
     Advance(0.55);
-    EXPECT_EQ(*Towers().ReplaceRaceMap.get(TowerRace::Freeze), TowerRace::Freeze) << "reset once every wait is over";
+    EXPECT_EQ(*Towers().ReplaceRaceMap.get(TowerRace::Freeze), TowerRace::Freeze)
+        << "reset once every wait is over";
     EXPECT_FALSE(Towers().ReplaceRaceMap.contains(TowerRace::Poison));
     Advance(1.0);
     ASSERT_NE(MergeTower(1), nullptr);

@@ -20,7 +20,7 @@
 namespace bv::testing {
 
 class BoardTest : public ::testing::Test, public GameFixture {
-protected:
+  protected:
     // Boots at a level with some energy and a quiet road: no waves, no level start running.
     void Start(int level = 1, int energy = 100) {
         SetLevel(level);
@@ -41,11 +41,14 @@ protected:
     // A tower of the race's active kind put straight into a position, settled (no animation).
     UITower& Put(Node& position, int level, TowerRace race = TowerRace::SingleTarget) {
         bool fire = Canvas().IsFirePosition(&position);
-        UITower* t = Towers().TowerInstantiator(position, level, Towers().GetActiveTower(race), fire, false, false);
+        UITower* t =
+            Towers().TowerInstantiator(position, level, Towers().GetActiveTower(race), fire, false, false);
         EXPECT_NE(t, nullptr);
         return *t;
     }
-    void OpenFire(std::vector<int> indexes) { Positions().ChangeFireState(indexes, PositionState{false, true}); }
+    void OpenFire(std::vector<int> indexes) {
+        Positions().ChangeFireState(indexes, PositionState{false, true});
+    }
 
     // press, move in steps past the drag threshold, release over the target
     void Drag(Node& from, Node& to) {

@@ -1,3 +1,5 @@
+#include <cstdint>
+
 #include <nlohmann/json.hpp>
 
 #include "app/StateReport.h"
@@ -7,7 +9,7 @@ namespace bv::testing {
 namespace {
 
 class BoardSaveTest : public BoardTest {
-protected:
+  protected:
     // Closes the game and starts it again on the same stores.
     void Restart() {
         app.reset();

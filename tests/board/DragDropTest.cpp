@@ -6,7 +6,7 @@ namespace bv::testing {
 namespace {
 
 class DragDropTest : public BoardTest {
-protected:
+  protected:
     std::vector<std::string> Notices() {
         std::vector<std::string> out;
         auto report = BuildStateReport(*app);

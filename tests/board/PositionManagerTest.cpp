@@ -7,7 +7,7 @@ namespace bv::testing {
 namespace {
 
 class PositionManagerTest : public BoardTest {
-protected:
+  protected:
     std::vector<int> OpenFirePositions() {
         std::vector<int> open;
         for (const auto& [i, s] : Positions().firePositionDic)
@@ -65,7 +65,8 @@ TEST_F(PositionManagerTest, FirstRunOpensNineMergePositionsAndHidesAllFirePositi
 
 TEST_F(PositionManagerTest, StoredStatesAreUsedAsStoredEvenOnAFirstRun) {
     StoreFireOpen({0, 5});
-    storage.keyed.Set("MergePositionsState", R"({"0":{"IsLocked":true,"Visible":true},"1":{"IsLocked":false,"Visible":false}})");
+    storage.keyed.Set("MergePositionsState",
+                      R"({"0":{"IsLocked":true,"Visible":true},"1":{"IsLocked":false,"Visible":false}})");
     storage.prefs.SetInt("VCode", 1);
     Start();
     EXPECT_EQ(OpenFirePositions(), (std::vector<int>{0, 5}));
@@ -76,9 +77,11 @@ TEST_F(PositionManagerTest, StoredStatesAreUsedAsStoredEvenOnAFirstRun) {
 }
 
 TEST_F(PositionManagerTest, EntriesTheLayoutLacksAreDroppedAndMissingOnesGetTheFirstRunState) {
-    storage.keyed.Set("MergePositionsState",
-                      R"({"0":{"IsLocked":true,"Visible":true},"20":{"IsLocked":false,"Visible":true},"-1":{}})");
-    storage.keyed.Set("FirePositionsState", R"({"3":{"IsLocked":false,"Visible":true},"40":{"IsLocked":false}})");
+    storage.keyed.Set(
+        "MergePositionsState",
+        R"({"0":{"IsLocked":true,"Visible":true},"20":{"IsLocked":false,"Visible":true},"-1":{}})");
+    storage.keyed.Set("FirePositionsState",
+                      R"({"3":{"IsLocked":false,"Visible":true},"40":{"IsLocked":false}})");
     Start();
     const auto& merge = Positions().mergePositionDic;
     ASSERT_EQ(merge.size(), 15u);
@@ -109,9 +112,15 @@ TEST_F(PositionManagerTest, FireUnlockScheduleAppliesOneStepPerLevelStart) {
     Start(40);  // the scene's first activation already took the first step
     EXPECT_EQ(OpenFirePositions(), (std::vector<int>{0, 4}));
     std::vector<std::vector<int>> expected{
-        {0, 4, 6, 10},          {0, 3, 4, 6, 10},          {0, 3, 4, 6, 10, 11},
-        {0, 3, 4, 6, 8, 10, 11}, {0, 2, 3, 4, 6, 8, 10, 11}, {0, 1, 2, 3, 4, 6, 8, 10, 11},
-        {0, 1, 2, 3, 4, 6, 8, 9, 10, 11}, {0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11}, {0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11},
+        {0, 4, 6, 10},
+        {0, 3, 4, 6, 10},
+        {0, 3, 4, 6, 10, 11},
+        {0, 3, 4, 6, 8, 10, 11},
+        {0, 2, 3, 4, 6, 8, 10, 11},
+        {0, 1, 2, 3, 4, 6, 8, 10, 11},
+        {0, 1, 2, 3, 4, 6, 8, 9, 10, 11},
+        {0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11},
+        {0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11},
     };
     for (const auto& want : expected) {
         Positions().InitLevelStart();

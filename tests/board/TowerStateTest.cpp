@@ -1,5 +1,7 @@
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -55,7 +57,8 @@ TEST_F(TowerStateTest, UpdateKeepsStoredFlagsAndAddsMissingRacesInactive) {
     Start();
     EXPECT_TRUE(Towers().IsTowerActive(TowerRace::Poison, TowerType::Tower3));
     EXPECT_TRUE(Towers().IsTowerActive(TowerRace::SingleTarget, TowerType::Tower2));
-    EXPECT_FALSE(Towers().IsTowerActive(TowerRace::SingleTarget, TowerType::Tower1)) << "SingleTarget was stored";
+    EXPECT_FALSE(Towers().IsTowerActive(TowerRace::SingleTarget, TowerType::Tower1))
+        << "SingleTarget was stored";
     EXPECT_TRUE(Towers().AllTowersState.contains(TowerRace::Break));
     EXPECT_FALSE(Towers().IsActiveRace(TowerRace::Break));
     EXPECT_FALSE(Towers().IsActiveRace(TowerRace::Freeze));
@@ -72,10 +75,12 @@ TEST_F(TowerStateTest, ChangingTheTierOfARaceLeavesOnlyThatTier) {
     ASSERT_TRUE(Towers().IsTowerActive(TowerRace::Freeze, TowerType::Tower4));
     audio.played.clear();
     Towers().ChangeActiveTower(TowerRace::Freeze, TowerType::Tower2);
-    for (TowerType t : kAllTowerTypes) EXPECT_EQ(Towers().IsTowerActive(TowerRace::Freeze, t), t == TowerType::Tower2);
+    for (TowerType t : kAllTowerTypes)
+        EXPECT_EQ(Towers().IsTowerActive(TowerRace::Freeze, t), t == TowerType::Tower2);
     EXPECT_EQ(audio.Count("activateTower"), 1);
     EXPECT_EQ(Towers().ActiveTowerTemplates.get(TowerRace::Freeze)[0]->type, TowerType::Tower2);
-    EXPECT_EQ(Towers().AllImpactDamages.at(TowerRace::Freeze)[1], 6.0) << "arrays follow the new tier: 40 / 6.65";
+    EXPECT_EQ(Towers().AllImpactDamages.at(TowerRace::Freeze)[1], 6.0)
+        << "arrays follow the new tier: 40 / 6.65";
 }
 
 TEST_F(TowerStateTest, ReplacingARaceRemapsItsTowersAndRaisesTheCardEvent) {
@@ -107,7 +112,8 @@ TEST_F(TowerStateTest, TemplatesDescribeAllTwentyKinds) {
         EXPECT_TRUE(t.fire == "GeneralTowerFire" || t.fire == "MultishotTowerFire") << t.name;
     }
     EXPECT_EQ(ids.size(), 20u) << "towers merge by id, so every kind has its own";
-    EXPECT_EQ(Towers().templates.Find(TowerRace::SingleTarget, TowerType::Tower4)->fire, "MultishotTowerFire");
+    EXPECT_EQ(Towers().templates.Find(TowerRace::SingleTarget, TowerType::Tower4)->fire,
+              "MultishotTowerFire");
 }
 
 // --- merge-level arrays -----------------------------------------------------------------------------

@@ -17,7 +17,7 @@ namespace {
 
 // The records alone, on a store, without a scene.
 class CardRecordsTest : public ::testing::Test {
-protected:
+  protected:
     std::unique_ptr<CardManager> Loaded(bool firstRun) {
         auto m = std::make_unique<CardManager>();
         m->LoadCardsState(store, firstRun, log);
@@ -42,11 +42,11 @@ TEST_F(CardRecordsTest, FirstStartCreatesEveryCardWithEightOwnedAndBreakInactive
         EXPECT_EQ(s.upgradeLevel, 1);
         EXPECT_FALSE(s.isMaxUpgrade);
     }
-    EXPECT_EQ(unlocked, (std::vector<CardName>{CardName::Energy, CardName::Coin, CardName::Gem5, CardName::Gem20,
-                                               CardName::Gem50, CardName::SingleTargetTower1, CardName::TowerSpawner,
-                                               CardName::TowerSpot}));
-    EXPECT_EQ(inactive, (std::vector<CardName>{CardName::BreakTower1, CardName::BreakTower2, CardName::BreakTower3,
-                                               CardName::BreakTower4}));
+    EXPECT_EQ(unlocked, (std::vector<CardName>{CardName::Energy, CardName::Coin, CardName::Gem5,
+                                               CardName::Gem20, CardName::Gem50, CardName::SingleTargetTower1,
+                                               CardName::TowerSpawner, CardName::TowerSpot}));
+    EXPECT_EQ(inactive, (std::vector<CardName>{CardName::BreakTower1, CardName::BreakTower2,
+                                               CardName::BreakTower3, CardName::BreakTower4}));
     for (const char* key : {"AllCardsState", "UpgradeCards", "UpgradeCoins", "MaxUpgradeLevel"})
         EXPECT_TRUE(store.HasKey(key)) << key;
     EXPECT_TRUE(log.Contains("upgradeRequiredCards FirstRun: False"));
@@ -73,10 +73,12 @@ TEST_F(CardRecordsTest, UpdateKeepsProgressAddsNewCardsAndReactivatesDefaults) {
 }
 
 TEST_F(CardRecordsTest, DamagedRecordsCostOnlyThemselves) {
-    store.Set("AllCardsState", R"({"5":{"upgradeLevel":"x"}, "99":{}, "x":{}, "6":{"isLocked":false,"upgradeLevel":4}})");
+    store.Set("AllCardsState",
+              R"({"5":{"upgradeLevel":"x"}, "99":{}, "x":{}, "6":{"isLocked":false,"upgradeLevel":4}})");
     auto m = Loaded(false);
     EXPECT_EQ(m->GetCardUpgradeLevel(CardName::SingleTargetTower2), 4);
-    EXPECT_EQ(m->GetCardUpgradeLevel(CardName::SingleTargetTower1), 1) << "a missing record reads as a fresh one";
+    EXPECT_EQ(m->GetCardUpgradeLevel(CardName::SingleTargetTower1), 1)
+        << "a missing record reads as a fresh one";
     EXPECT_TRUE(log.Contains("LoadCardsState Exception: AllCardsState entry 5"));
     EXPECT_TRUE(log.Contains("AllCardsState entry 99 is not known"));
 }
@@ -87,16 +89,24 @@ TEST_F(CardRecordsTest, UpgradeCostsComeFromTheTypesListsClampedToTheLastEntry) 
         CardName card;
         int level, copies, coins;
     } cases[] = {
-        {CardName::SingleTargetTower1, 1, 3, 200},  {CardName::SingleTargetTower1, 19, 80, 2000},
-        {CardName::SingleTargetTower1, 30, 80, 2000}, {CardName::PoisonTower2, 1, 2, 300},
-        {CardName::FreezTower3, 19, 40, 9500},      {CardName::SplashTower4, 9, 6, 13000},
-        {CardName::TowerSpawner, 1, 2, 200},        {CardName::TowerSpawner, 3, 2, 200},
-        {CardName::TowerSpawner, 25, 3, 200},       {CardName::TowerSpot, 6, 3, 700},
-        {CardName::Gem20, 1, 0, 0},                 {CardName::Energy, 5, 0, 0},
+        {CardName::SingleTargetTower1, 1, 3, 200},
+        {CardName::SingleTargetTower1, 19, 80, 2000},
+        {CardName::SingleTargetTower1, 30, 80, 2000},
+        {CardName::PoisonTower2, 1, 2, 300},
+        {CardName::FreezTower3, 19, 40, 9500},
+        {CardName::SplashTower4, 9, 6, 13000},
+        {CardName::TowerSpawner, 1, 2, 200},
+        {CardName::TowerSpawner, 3, 2, 200},
+        {CardName::TowerSpawner, 25, 3, 200},
+        {CardName::TowerSpot, 6, 3, 700},
+        {CardName::Gem20, 1, 0, 0},
+        {CardName::Energy, 5, 0, 0},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(m->GetUpgradeRequiredCard(c.card, c.level), c.copies) << CardNameText(c.card) << " " << c.level;
-        EXPECT_EQ(m->GetUpgradeRequiredCoin(c.card, c.level), c.coins) << CardNameText(c.card) << " " << c.level;
+        EXPECT_EQ(m->GetUpgradeRequiredCard(c.card, c.level), c.copies)
+            << CardNameText(c.card) << " " << c.level;
+        EXPECT_EQ(m->GetUpgradeRequiredCoin(c.card, c.level), c.coins)
+            << CardNameText(c.card) << " " << c.level;
     }
     EXPECT_EQ(m->GetMaxUpgradeLevel(CardType::LegendaryTower), 10);
     EXPECT_EQ(m->GetMaxUpgradeLevel(CardType::TowerSpawner), 1000);
@@ -133,7 +143,7 @@ TEST_F(CardRecordsTest, DefaultActiveCardsAndPowerMultipliers) {
 // --- the upgrade, in a running game ----------------------------------------------------------------
 
 class CardUpgradeTest : public ::testing::Test, public testing::GameFixture {
-protected:
+  protected:
     void SetUp() override {
         SetLevel(6);
         ASSERT_TRUE(Boot()) << bootError;

@@ -96,10 +96,7 @@ class TriggerZonesTest : public ::testing::Test {
     ZoneId Circle(const std::string& name, Vec2 p, float r, Options o = {}) {
         return AddZone(name, p, CircleShape(r), o);
     }
-    ZoneId Box(const std::string& name, Vec2 p, Vec2 size, Options o = {}) {
-        return AddZone(name, p, BoxShape(size.x, size.y), o);
-    }
-    // The node and listener of the i-th zone made by the fixture.
+    // The node of the i-th zone made by the fixture.
     Node& NodeOf(std::size_t i) { return nodes[i]; }
 
     Events StepLog() {
@@ -301,7 +298,7 @@ TEST_F(TriggerZonesTest, ListenerFreeingANodeDuringTheStepIsSafe) {
 TEST_F(TriggerZonesTest, ZonesOfDestroyedOrInactiveNodesLeave) {
     struct Case {
         const char* what;
-        std::function<void(Node&node, Node&parent)> hide, show;
+        std::function<void(Node&, Node&)> hide, show;  // given the enemy node and its parent
     };
     const Case cases[] = {
         {"inactive node", [](Node& n, Node&) { n.activeSelf = false; },

@@ -40,7 +40,8 @@ double ColourDifference(const Canvas& a, const Canvas& b) {
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
             Color p = a.At(x, y), q = b.At(x, y);
-            diff += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) + std::abs(p.a - q.a) > 0.2f;
+            diff +=
+                std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) + std::abs(p.a - q.a) > 0.2f;
         }
     return static_cast<double>(diff) / (kSize * kSize);
 }
@@ -87,11 +88,29 @@ TEST(Art, UnknownPicturesFallBackToTheNodeColour) {
 }
 
 TEST(Art, KnownPicturesAreDrawnForEveryNameInUse) {
-    const char* sprites[] = {"icon/gem",     "icon/coin",    "icon/energy",  "icon/cards",    "icon/shop",
-                             "ui/trash",     "ui/levelBox/general", "ui/levelBox/boss", "slot/merge", "slot/fire",
-                             "slot/locked",  "enemy/Green",  "enemy/Shield", "enemy/Boss",    "enemy/ice",
-                             "enemy/shield", "fx/acid",      "fx/poison",    "fx/slow",       "projectile/Freeze",
-                             "trap/poison",  "bg/area3",     "tower/Break/4"};
+    const char* sprites[] = {"icon/gem",
+                             "icon/coin",
+                             "icon/energy",
+                             "icon/cards",
+                             "icon/shop",
+                             "ui/trash",
+                             "ui/levelBox/general",
+                             "ui/levelBox/boss",
+                             "slot/merge",
+                             "slot/fire",
+                             "slot/locked",
+                             "enemy/Green",
+                             "enemy/Shield",
+                             "enemy/Boss",
+                             "enemy/ice",
+                             "enemy/shield",
+                             "fx/acid",
+                             "fx/poison",
+                             "fx/slow",
+                             "projectile/Freeze",
+                             "trap/poison",
+                             "bg/area3",
+                             "tower/Break/4"};
     for (const char* s : sprites) {
         ArtRequest r;
         r.sprite = s;

@@ -19,25 +19,29 @@ namespace bv {
 namespace {
 
 class RecordingAudio final : public AudioOutput {
-public:
+  public:
     void Play(const std::string& source, const std::string& clip, bool loop) override {
         plays.push_back(source + ":" + clip + (loop ? ":loop" : ""));
     }
     void Stop(const std::string& source) override { stops.push_back(source); }
     void SetGroupVolumeDb(const std::string& group, float db) override { groups[group] = db; }
-    void SetSourceVolume(const std::string& source, float volume) override { volumes[source].push_back(volume); }
+    void SetSourceVolume(const std::string& source, float volume) override {
+        volumes[source].push_back(volume);
+    }
     std::vector<std::string> plays, stops;
     std::map<std::string, float> groups;
     std::map<std::string, std::vector<float>> volumes;
 };
 
 class AudioManagerTest : public ::testing::Test {
-protected:
+  protected:
     AudioManagerTest() : prefs(store, log, build, settings, nullptr) {
         world.Register<AudioOutput>(&audio);
         world.Register<PlayerPrefsManager>(&prefs);
     }
-    AudioManager& Create() { return world.PersistentRoot().CreateChild("AudioManager").AddComponent<AudioManager>(); }
+    AudioManager& Create() {
+        return world.PersistentRoot().CreateChild("AudioManager").AddComponent<AudioManager>();
+    }
 
     // The world goes first: its managers still talk to the sound device on their way out.
     Log log;
@@ -125,8 +129,8 @@ TEST(SdlAudio, DecibelsBecomeMixerVolumes) {
         float db, source;
         int volume;
     };
-    for (Case c : {Case{0, 1, 128}, Case{-10.47f, 1, 38}, Case{-80, 1, 0}, Case{-120, 1, 0}, Case{0, 0.5f, 64},
-                   Case{-6.0206f, 1, 64}, Case{0, 0, 0}})
+    for (Case c : {Case{0, 1, 128}, Case{-10.47f, 1, 38}, Case{-80, 1, 0}, Case{-120, 1, 0},
+                   Case{0, 0.5f, 64}, Case{-6.0206f, 1, 64}, Case{0, 0, 0}})
         EXPECT_EQ(SdlAudio::MixVolume(c.db, c.source), c.volume) << c.db << " dB, source " << c.source;
     EXPECT_EQ(SdlAudio::GroupOf("musicAudioSource"), "MusicVolume");
     EXPECT_EQ(SdlAudio::GroupOf("midAudioSource"), "SFXVolume");
@@ -164,15 +168,15 @@ TEST(SoundFiles, EveryClipShipsAsASmallWav) {
     std::uintmax_t total = 0;
     for (const char* clip : AudioManager::kAllClips) {
         std::string path = dir + clip + ".wav";
-        SDL_AudioSpec spec{};
+        SDL_AudioSpec format{};
         Uint8* buf = nullptr;
         Uint32 len = 0;
-        ASSERT_NE(SDL_LoadWAV(path.c_str(), &spec, &buf, &len), nullptr) << path << ": " << SDL_GetError();
+        ASSERT_NE(SDL_LoadWAV(path.c_str(), &format, &buf, &len), nullptr) << path << ": " << SDL_GetError();
         SDL_FreeWAV(buf);
-        EXPECT_EQ(spec.freq, 22050) << clip;
-        EXPECT_EQ(spec.channels, 1) << clip;
-        EXPECT_EQ(spec.format, AUDIO_S16LSB) << clip;
-        double seconds = len / 2.0 / spec.freq;
+        EXPECT_EQ(format.freq, 22050) << clip;
+        EXPECT_EQ(format.channels, 1) << clip;
+        EXPECT_EQ(format.format, AUDIO_S16LSB) << clip;
+        double seconds = len / 2.0 / format.freq;
         EXPECT_GT(seconds, 0.02) << clip;
         EXPECT_LT(seconds, std::string(clip) == "music" ? 6.0 : 1.0) << clip;
         total += std::filesystem::file_size(path);

@@ -37,7 +37,7 @@ TEST_P(LetterboxMapping, CanvasIsCentredAndCornersMapToTheVisibleArea) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, LetterboxMapping,
                          ::testing::Values(BoxCase{540, 960, 0, 0, 50}, BoxCase{1080, 1920, 0, 0, 100},
-                                           BoxCase{1080, 960, 270, 0, 50},     // bars left and right
+                                           BoxCase{1080, 960, 270, 0, 50},    // bars left and right
                                            BoxCase{540, 1200, 0, 120, 50}));  // bars above and below
 
 TEST(Letterbox, BarsAreOutsideTheCanvas) {

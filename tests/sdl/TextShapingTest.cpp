@@ -10,7 +10,9 @@
 namespace bv {
 namespace {
 
-std::string FontDir() { return std::string(BRIMVALE_DEFAULT_ASSETS) + "/fonts"; }
+std::string FontDir() {
+    return std::string(BRIMVALE_DEFAULT_ASSETS) + "/fonts";
+}
 
 int OpaquePixels(SDL_Surface* s) {
     int n = 0;
@@ -22,7 +24,7 @@ int OpaquePixels(SDL_Surface* s) {
 }
 
 class TextShaping : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string error;
         ASSERT_TRUE(text.Open(FontDir(), &error)) << error;
@@ -77,10 +79,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The number of a Persian label stays in Latin digits, on the left of the words before it.
         RunCase{"PersianThenNumber", "سطح 12", true, {{"12", false}, {"سطح ", true}}},
-        RunCase{"NumberInsidePersian", "منطقه 3 باز شد", true, {{" باز شد", true}, {"3", false}, {"منطقه ", true}}},
-        RunCase{"EnglishWithPersianWord", "Area منطقه ok", false, {{"Area ", false}, {"منطقه", true}, {" ok", false}}},
+        RunCase{"NumberInsidePersian",
+                "منطقه 3 باز شد",
+                true,
+                {{" باز شد", true}, {"3", false}, {"منطقه ", true}}},
+        RunCase{"EnglishWithPersianWord",
+                "Area منطقه ok",
+                false,
+                {{"Area ", false}, {"منطقه", true}, {" ok", false}}},
         // A number after a Persian word belongs to it, even in an English line.
-        RunCase{"NumberAfterPersianInEnglish", "Level سطح 3", false, {{"Level ", false}, {"3", false}, {"سطح ", true}}},
+        RunCase{"NumberAfterPersianInEnglish",
+                "Level سطح 3",
+                false,
+                {{"Level ", false}, {"3", false}, {"سطح ", true}}},
         RunCase{"PlainEnglish", "Fight Boss", false, {{"Fight Boss", false}}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -11,7 +11,9 @@
 namespace bv {
 namespace {
 
-Node* Find(WindowHost& host, const std::string& name) { return host.App().GetWorld().SceneRoot().Find(name); }
+Node* Find(WindowHost& host, const std::string& name) {
+    return host.App().GetWorld().SceneRoot().Find(name);
+}
 
 TEST_F(HostTest, ScreenshotShowsTheGameNotABlankFrame) {
     WindowHost& host = Open(true);
@@ -27,7 +29,8 @@ TEST_F(HostTest, ScreenshotShowsTheGameNotABlankFrame) {
     EXPECT_EQ(shot->h, 960);
     std::set<Uint32> colours;
     for (int y = 0; y < shot->h; y += 2) {
-        auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(shot->pixels) + y * shot->pitch);
+        auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(shot->pixels) + y * shot->pitch);
         for (int x = 0; x < shot->w; x += 2) colours.insert(row[x] & 0xffffff);
     }
     SDL_FreeSurface(shot);
@@ -144,8 +147,9 @@ TEST_F(HostTest, EscapeIsTheBackKeyAndTheAppFollowsBackgroundEvents) {
     SDL_Event bg{};
     bg.type = SDL_APP_WILLENTERBACKGROUND;
     host.HandleEvent(bg);
-    auto storage = SqliteProfileStorage::Open(dir_.Path(), host.GetSettings().GetString("PREFS_PASSWORD"),
-                                              host.GetSettings().GetString("PREFS_SALT"), host.GetLog(), nullptr);
+    auto storage =
+        SqliteProfileStorage::Open(dir_.Path(), host.GetSettings().GetString("PREFS_PASSWORD"),
+                                   host.GetSettings().GetString("PREFS_SALT"), host.GetLog(), nullptr);
     ASSERT_NE(storage, nullptr);
     EXPECT_EQ(storage->Prefs().GetString("PUN"), std::optional<std::string>("Roya"));
 }

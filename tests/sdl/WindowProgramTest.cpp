@@ -27,7 +27,8 @@ std::string Slurp(const std::string& path) {
 // Runs the window program with the test environment plus `env`, in a scratch folder.
 ProgramRun Window(const ScratchDir& dir, const std::string& args, const std::string& env = "") {
     std::string out = dir.Path() + "/out.txt", err = dir.Path() + "/err.txt";
-    std::string cmd = "env " + env + " " + BRIMVALE_WINDOW_PATH + " " + args + " >" + out + " 2>" + err + " </dev/null";
+    std::string cmd =
+        "env " + env + " " + BRIMVALE_WINDOW_PATH + " " + args + " >" + out + " 2>" + err + " </dev/null";
     ProgramRun r;
     int raw = std::system(cmd.c_str());
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -51,7 +52,8 @@ TEST(WindowProgram, HelpAndBadOptions) {
 
 TEST(WindowProgram, NoDisplayIsAClearError) {
     ScratchDir dir;
-    ProgramRun r = Window(dir, "--profile " + dir.Path() + "/p", "SDL_VIDEODRIVER=x11 DISPLAY=:4242 WAYLAND_DISPLAY=");
+    ProgramRun r =
+        Window(dir, "--profile " + dir.Path() + "/p", "SDL_VIDEODRIVER=x11 DISPLAY=:4242 WAYLAND_DISPLAY=");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
 }
@@ -61,8 +63,9 @@ TEST(WindowProgram, MissingFontNamesTheFile) {
     std::string assets = dir.Path() + "/assets";
     std::filesystem::copy(BRIMVALE_DEFAULT_ASSETS, assets, std::filesystem::copy_options::recursive);
     std::filesystem::remove(assets + "/fonts/NotoSansArabic-Regular.ttf");
-    ProgramRun r = Window(dir, "--profile " + dir.Path() + "/p --screenshot " + dir.Path() + "/s.png --after 0",
-                   "BRIMVALE_ASSETS=" + assets);
+    ProgramRun r =
+        Window(dir, "--profile " + dir.Path() + "/p --screenshot " + dir.Path() + "/s.png --after 0",
+               "BRIMVALE_ASSETS=" + assets);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("NotoSansArabic-Regular.ttf"), std::string::npos) << r.err;
 }

@@ -15,7 +15,9 @@ using namespace palette;
 
 namespace {
 
-bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+bool StartsWith(std::string_view s, std::string_view prefix) {
+    return s.substr(0, prefix.size()) == prefix;
+}
 
 bool IsShape(std::string_view style) {
     return style == "button" || style == "bar" || style == "panel" || style == "shade" || style == "badge" ||
@@ -25,14 +27,22 @@ bool IsShape(std::string_view style) {
 
 bool PaintOverlay(const ArtRequest& r, Canvas& c) {
     std::string_view s = r.sprite;
-    if (s == "fx/acid" || s == "fx/acidPuddle") UnitArt::Acid(c);
-    else if (s == "enemy/shield" || s == "ui/shield") UnitArt::ShieldPlate(c);
-    else if (s == "enemy/ice") UnitArt::Ice(c);
-    else if (s == "fx/slow") UnitArt::SlowRings(c);
-    else if (s == "fx/poison") UnitArt::PoisonBubbles(c);
-    else if (s == "fx/hit") UnitArt::HitBurst(c);
-    else if (s == "ui/healthBar") UiArt::FillBarFill(c, r.color);
-    else return false;
+    if (s == "fx/acid" || s == "fx/acidPuddle")
+        UnitArt::Acid(c);
+    else if (s == "enemy/shield" || s == "ui/shield")
+        UnitArt::ShieldPlate(c);
+    else if (s == "enemy/ice")
+        UnitArt::Ice(c);
+    else if (s == "fx/slow")
+        UnitArt::SlowRings(c);
+    else if (s == "fx/poison")
+        UnitArt::PoisonBubbles(c);
+    else if (s == "fx/hit")
+        UnitArt::HitBurst(c);
+    else if (s == "ui/healthBar")
+        UiArt::FillBarFill(c, r.color);
+    else
+        return false;
     return true;
 }
 
@@ -46,7 +56,8 @@ bool PaintSprite(const ArtRequest& r, Canvas& c) {
         return true;
     }
     if (s == "ui/progress") {
-        r.variant ? UiArt::FillBarFill(c, palette::Hex(0xffd23f)) : UiArt::FillBarTrack(c, palette::Hex(0x24384c));
+        r.variant ? UiArt::FillBarFill(c, palette::Hex(0xffd23f))
+                  : UiArt::FillBarTrack(c, palette::Hex(0x24384c));
         return true;
     }
     if (StartsWith(s, "icon/")) return UiArt::Icon(c, s.substr(5));
@@ -63,7 +74,8 @@ bool PaintSprite(const ArtRequest& r, Canvas& c) {
         auto rest = s.substr(6);
         auto slash = rest.find('/');
         auto race = rest.substr(0, slash);
-        int tier = slash == std::string_view::npos ? 1 : std::atoi(std::string(rest.substr(slash + 1)).c_str());
+        int tier =
+            slash == std::string_view::npos ? 1 : std::atoi(std::string(rest.substr(slash + 1)).c_str());
         UnitArt::Tower(c, race, tier);
         return true;
     }
@@ -80,38 +92,58 @@ bool PaintSprite(const ArtRequest& r, Canvas& c) {
         return true;
     }
     // Another screen's copy of an icon ("tutorial/gem", "shop/coin") is the icon itself.
-    if (auto slash = s.rfind('/'); slash != std::string_view::npos && !StartsWith(s, "trap/") &&
-        UiArt::Icon(c, s.substr(slash + 1)))
+    if (auto slash = s.rfind('/');
+        slash != std::string_view::npos && !StartsWith(s, "trap/") && UiArt::Icon(c, s.substr(slash + 1)))
         return true;
     if (StartsWith(s, "trap/")) {
         UnitArt::Trap(c, s.substr(5));
         return true;
     }
-    if (s == "fx/acid" || s == "fx/acidPuddle") UnitArt::Acid(c);
-    else if (s == "enemy/shield" || s == "ui/shield") UnitArt::ShieldPlate(c);
-    else if (s == "enemy/ice") UnitArt::Ice(c);
-    else if (s == "fx/slow") UnitArt::SlowRings(c);
-    else if (s == "fx/poison") UnitArt::PoisonBubbles(c);
-    else if (s == "fx/hit") UnitArt::HitBurst(c);
-    else if (s == "ui/healthBar") UiArt::FillBarFill(c, r.color);
-    else return false;
+    if (s == "fx/acid" || s == "fx/acidPuddle")
+        UnitArt::Acid(c);
+    else if (s == "enemy/shield" || s == "ui/shield")
+        UnitArt::ShieldPlate(c);
+    else if (s == "enemy/ice")
+        UnitArt::Ice(c);
+    else if (s == "fx/slow")
+        UnitArt::SlowRings(c);
+    else if (s == "fx/poison")
+        UnitArt::PoisonBubbles(c);
+    else if (s == "fx/hit")
+        UnitArt::HitBurst(c);
+    else if (s == "ui/healthBar")
+        UiArt::FillBarFill(c, r.color);
+    else
+        return false;
     return true;
 }
 
 bool PaintStyle(const ArtRequest& r, Canvas& c) {
     std::string_view st = r.style;
-    if (st == "road") SceneryArt::Road(c, r.points, r.unit, r.area);
-    else if (st == "button") UiArt::Button(c, r.color, r.state);
-    else if (st == "bar") UiArt::Bar(c, r.color, r.variant == 1);
-    else if (st == "panel") UiArt::Panel(c, r.color);
-    else if (st == "shade") c.Rect(0, 0, c.Width(), c.Height(), Paint::Flat(Opaque(r.color)));
-    else if (st == "badge") UiArt::Badge(c, r.color);
-    else if (st == "slot") UiArt::Slot(c, StartsWith(r.sprite, "slot/") ? std::string_view(r.sprite).substr(5) : "", r.color);
-    else if (st == "notice") UiArt::NoticeBack(c);
-    else if (st == "healthBar") UiArt::FillBarFill(c, r.color);
-    else if (st == "healthBarBack") UiArt::FillBarTrack(c, r.color);
-    else if (st == "towerUpgradeFX") UnitArt::UpgradeGlow(c);
-    else return false;
+    if (st == "road")
+        SceneryArt::Road(c, r.points, r.unit, r.area);
+    else if (st == "button")
+        UiArt::Button(c, r.color, r.state);
+    else if (st == "bar")
+        UiArt::Bar(c, r.color, r.variant == 1);
+    else if (st == "panel")
+        UiArt::Panel(c, r.color);
+    else if (st == "shade")
+        c.Rect(0, 0, c.Width(), c.Height(), Paint::Flat(Opaque(r.color)));
+    else if (st == "badge")
+        UiArt::Badge(c, r.color);
+    else if (st == "slot")
+        UiArt::Slot(c, StartsWith(r.sprite, "slot/") ? std::string_view(r.sprite).substr(5) : "", r.color);
+    else if (st == "notice")
+        UiArt::NoticeBack(c);
+    else if (st == "healthBar")
+        UiArt::FillBarFill(c, r.color);
+    else if (st == "healthBarBack")
+        UiArt::FillBarTrack(c, r.color);
+    else if (st == "towerUpgradeFX")
+        UnitArt::UpgradeGlow(c);
+    else
+        return false;
     return true;
 }
 
@@ -120,8 +152,8 @@ bool PaintStyle(const ArtRequest& r, Canvas& c) {
 std::string ArtRequest::Key() const {
     char buf[160];
     auto byte = [](float v) { return static_cast<int>(v * 255 + 0.5f); };
-    std::snprintf(buf, sizeof buf, "|%dx%d|%02x%02x%02x|%.2f|%d|%d|%d|%.2f", width, height, byte(color.r), byte(color.g),
-                  byte(color.b), opacity, static_cast<int>(state), variant, area, unit);
+    std::snprintf(buf, sizeof buf, "|%dx%d|%02x%02x%02x|%.2f|%d|%d|%d|%.2f", width, height, byte(color.r),
+                  byte(color.g), byte(color.b), opacity, static_cast<int>(state), variant, area, unit);
     std::string key = sprite + "|" + style + buf;
     for (auto p : points) {
         std::snprintf(buf, sizeof buf, "|%.0f,%.0f", p.x, p.y);
@@ -137,7 +169,9 @@ std::string ArtRequest::Key() const {
     return key;
 }
 
-bool ArtPainter::IsShapeStyle(const std::string& style) { return IsShape(style); }
+bool ArtPainter::IsShapeStyle(const std::string& style) {
+    return IsShape(style);
+}
 
 bool ArtPainter::IsFillBar(const std::string& sprite, const std::string& style) {
     return style == "healthBar" || ((sprite == "ui/progress" || sprite == "ui/healthBar") && !IsShape(style));
@@ -169,7 +203,8 @@ bool ArtPainter::Paint(const ArtRequest& r, Canvas& c) {
     if (IsShape(r.style)) return PaintStyle(r, c);
     if (!r.sprite.empty() && PaintSprite(r, c)) return true;
     if (r.sprite.empty() && r.style == "background") {
-        c.Rect(0, 0, c.Width(), c.Height(), Paint::Gradient(Lighter(Opaque(r.color), 0.1f), Darker(Opaque(r.color), 0.2f)));
+        c.Rect(0, 0, c.Width(), c.Height(),
+               Paint::Gradient(Lighter(Opaque(r.color), 0.1f), Darker(Opaque(r.color), 0.2f)));
         return true;
     }
     PaintFallback(r, c);

@@ -17,18 +17,18 @@ struct ArtRequest {
     Color color{1, 1, 1, 1};  // the node's colour (its alpha is in `opacity`)
     float opacity = 1;        // baked into the picture: translucent shapes then draw without blending cost
     ArtState state = ArtState::Normal;
-    int variant = 0;             // style-specific detail: bar at the top, the filled part of a bar
-    std::vector<Vec2> points;    // a road's path, in canvas pixels
+    int variant = 0;                       // style-specific detail: bar at the top, the filled part of a bar
+    std::vector<Vec2> points;              // a road's path, in canvas pixels
     std::vector<std::vector<Vec2>> roads;  // roads painted into a ground picture, in its pixels
-    float unit = 100;            // pixels per world unit now
-    int area = 1;                // the area the node belongs to (ground and road colours)
+    float unit = 100;                      // pixels per world unit now
+    int area = 1;                          // the area the node belongs to (ground and road colours)
     std::string Key() const;
 };
 
 // The painters of every picture the game shows. No image files ship with the game: everything is
 // drawn from shapes, once per size, and kept as a texture.
 class ArtPainter {
-public:
+  public:
     // Paints the request; false when no painter knows it (the fallback was painted instead).
     static bool Paint(const ArtRequest& request, Canvas& canvas);
     // Pictures with their own colours take the node colour as a tint; shapes painted in the node's

@@ -13,10 +13,14 @@ std::u32string DecodeUtf8(const std::string& s) {
         unsigned char c = static_cast<unsigned char>(s[i]);
         char32_t cp;
         int extra;
-        if (c < 0x80) cp = c, extra = 0;
-        else if ((c >> 5) == 0x6) cp = c & 0x1f, extra = 1;
-        else if ((c >> 4) == 0xe) cp = c & 0x0f, extra = 2;
-        else if ((c >> 3) == 0x1e) cp = c & 0x07, extra = 3;
+        if (c < 0x80)
+            cp = c, extra = 0;
+        else if ((c >> 5) == 0x6)
+            cp = c & 0x1f, extra = 1;
+        else if ((c >> 4) == 0xe)
+            cp = c & 0x0f, extra = 2;
+        else if ((c >> 3) == 0x1e)
+            cp = c & 0x07, extra = 3;
         else {
             out.push_back(0xfffd);
             ++i;
@@ -44,7 +48,8 @@ std::u32string DecodeUtf8(const std::string& s) {
 std::string EncodeUtf8(const std::u32string& s) {
     std::string out;
     for (char32_t c : s) {
-        if (c < 0x80) out += static_cast<char>(c);
+        if (c < 0x80)
+            out += static_cast<char>(c);
         else if (c < 0x800) {
             out += static_cast<char>(0xc0 | (c >> 6));
             out += static_cast<char>(0x80 | (c & 0x3f));
@@ -139,7 +144,8 @@ BidiLine SplitBidi(const std::string& utf8Line) {
             }
             std::size_t j = i;
             while (j < logical.size() && logical[j].level >= lvl) ++j;
-            std::reverse(logical.begin() + static_cast<std::ptrdiff_t>(i), logical.begin() + static_cast<std::ptrdiff_t>(j));
+            std::reverse(logical.begin() + static_cast<std::ptrdiff_t>(i),
+                         logical.begin() + static_cast<std::ptrdiff_t>(j));
             i = j;
         }
     }

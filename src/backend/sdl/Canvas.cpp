@@ -10,7 +10,9 @@ namespace bv {
 
 namespace {
 
-float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+float Clamp01(float v) {
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
 
 float SegmentDistance(float px, float py, Vec2 a, Vec2 b) {
     float dx = b.x - a.x, dy = b.y - a.y;
@@ -42,8 +44,10 @@ void Canvas::Fill(float x0, float y0, float x1, float y1, const std::function<fl
     float soft = std::max(0.5f, paint.soft);
     for (int y = iy0; y < iy1; ++y) {
         float t = Clamp01((y + 0.5f - y0) / span);
-        Color c{paint.top.r + (paint.bottom.r - paint.top.r) * t, paint.top.g + (paint.bottom.g - paint.top.g) * t,
-                paint.top.b + (paint.bottom.b - paint.top.b) * t, paint.top.a + (paint.bottom.a - paint.top.a) * t};
+        Color c{paint.top.r + (paint.bottom.r - paint.top.r) * t,
+                paint.top.g + (paint.bottom.g - paint.top.g) * t,
+                paint.top.b + (paint.bottom.b - paint.top.b) * t,
+                paint.top.a + (paint.bottom.a - paint.top.a) * t};
         float* row = &px_[(static_cast<std::size_t>(y) * w_) * 4];
         for (int x = ix0; x < ix1; ++x) {
             float d = sdf(x + 0.5f, y + 0.5f);
@@ -61,8 +65,10 @@ void Canvas::Fill(float x0, float y0, float x1, float y1, const std::function<fl
 }
 
 void Canvas::Rect(float x, float y, float w, float h, const Paint& paint) {
-    int ix0 = std::max(0, static_cast<int>(std::floor(x))), iy0 = std::max(0, static_cast<int>(std::floor(y)));
-    int ix1 = std::min(w_, static_cast<int>(std::ceil(x + w))), iy1 = std::min(h_, static_cast<int>(std::ceil(y + h)));
+    int ix0 = std::max(0, static_cast<int>(std::floor(x))),
+        iy0 = std::max(0, static_cast<int>(std::floor(y)));
+    int ix1 = std::min(w_, static_cast<int>(std::ceil(x + w))),
+        iy1 = std::min(h_, static_cast<int>(std::ceil(y + h)));
     float span = std::max(1.0f, h);
     for (int yy = iy0; yy < iy1; ++yy) {
         float t = Clamp01((yy + 0.5f - y) / span);
@@ -81,38 +87,47 @@ void Canvas::Rect(float x, float y, float w, float h, const Paint& paint) {
 }
 
 void Canvas::Circle(float cx, float cy, float r, const Paint& paint) {
-    Fill(cx - r, cy - r, cx + r, cy + r, [=](float x, float y) { return std::hypot(x - cx, y - cy) - r; }, paint);
+    Fill(
+        cx - r, cy - r, cx + r, cy + r, [=](float x, float y) { return std::hypot(x - cx, y - cy) - r; },
+        paint);
 }
 
 void Canvas::Ring(float cx, float cy, float r, float thickness, const Paint& paint) {
     float half = thickness / 2;
-    Fill(cx - r - half, cy - r - half, cx + r + half, cy + r + half,
-         [=](float x, float y) { return std::abs(std::hypot(x - cx, y - cy) - r) - half; }, paint);
+    Fill(
+        cx - r - half, cy - r - half, cx + r + half, cy + r + half,
+        [=](float x, float y) { return std::abs(std::hypot(x - cx, y - cy) - r) - half; }, paint);
 }
 
 void Canvas::Ellipse(float cx, float cy, float rx, float ry, const Paint& paint) {
     // Scaled-circle distance: exact enough for the soft edge of a one-pixel rim.
     float k = std::min(rx, ry);
-    Fill(cx - rx, cy - ry, cx + rx, cy + ry,
-         [=](float x, float y) {
-             float nx = (x - cx) / rx, ny = (y - cy) / ry;
-             return (std::sqrt(nx * nx + ny * ny) - 1) * k;
-         },
-         paint);
+    Fill(
+        cx - rx, cy - ry, cx + rx, cy + ry,
+        [=](float x, float y) {
+            float nx = (x - cx) / rx, ny = (y - cy) / ry;
+            return (std::sqrt(nx * nx + ny * ny) - 1) * k;
+        },
+        paint);
 }
 
 void Canvas::RoundRect(float x, float y, float w, float h, float radius, const Paint& paint) {
     float hw = w / 2, hh = h / 2, cx = x + hw, cy = y + hh;
     float r = std::clamp(radius, 0.0f, std::min(hw, hh));
-    Fill(x, y, x + w, y + h, [=](float px, float py) { return RoundBoxDistance(px, py, cx, cy, hw, hh, r); }, paint);
+    Fill(
+        x, y, x + w, y + h, [=](float px, float py) { return RoundBoxDistance(px, py, cx, cy, hw, hh, r); },
+        paint);
 }
 
-void Canvas::RoundRectOutline(float x, float y, float w, float h, float radius, float thickness, const Paint& paint) {
+void Canvas::RoundRectOutline(float x, float y, float w, float h, float radius, float thickness,
+                              const Paint& paint) {
     float hw = w / 2, hh = h / 2, cx = x + hw, cy = y + hh;
     float r = std::clamp(radius, 0.0f, std::min(hw, hh));
     float half = thickness / 2;
-    Fill(x - half, y - half, x + w + half, y + h + half,
-         [=](float px, float py) { return std::abs(RoundBoxDistance(px, py, cx, cy, hw, hh, r)) - half; }, paint);
+    Fill(
+        x - half, y - half, x + w + half, y + h + half,
+        [=](float px, float py) { return std::abs(RoundBoxDistance(px, py, cx, cy, hw, hh, r)) - half; },
+        paint);
 }
 
 void Canvas::Polygon(const std::vector<Vec2>& pts, const Paint& paint, float round) {
@@ -163,8 +178,10 @@ void Canvas::Stroke(const std::vector<Vec2>& pts, float halfWidth, const Paint& 
     for (const Box& box : boxes) {
         for (int y = box.y0; y < box.y1; ++y) {
             float t = Clamp01((y + 0.5f - y0) / span);
-            Color c{paint.top.r + (paint.bottom.r - paint.top.r) * t, paint.top.g + (paint.bottom.g - paint.top.g) * t,
-                    paint.top.b + (paint.bottom.b - paint.top.b) * t, paint.top.a + (paint.bottom.a - paint.top.a) * t};
+            Color c{paint.top.r + (paint.bottom.r - paint.top.r) * t,
+                    paint.top.g + (paint.bottom.g - paint.top.g) * t,
+                    paint.top.b + (paint.bottom.b - paint.top.b) * t,
+                    paint.top.a + (paint.bottom.a - paint.top.a) * t};
             for (int x = box.x0; x < box.x1; ++x) {
                 std::size_t idx = static_cast<std::size_t>(y) * w_ + x;
                 if (seen[idx]) continue;
@@ -239,7 +256,8 @@ SDL_Surface* Canvas::ToSurface(int x0, int y0, int w, int h) const {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return nullptr;
     for (int y = 0; y < h; ++y) {
-        auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + static_cast<std::size_t>(y) * s->pitch);
+        auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) +
+                                              static_cast<std::size_t>(y) * s->pitch);
         const float* in = &px_[(static_cast<std::size_t>(y + y0) * w_ + x0) * 4];
         for (int x = 0; x < w; ++x, in += 4) {
             float a = in[3];

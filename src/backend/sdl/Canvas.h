@@ -24,7 +24,7 @@ struct Paint {
 // pixels, x right, y down. Edges get exact coverage from each shape's signed distance, and layers
 // are composited with premultiplied alpha, so translucent edges stay clean on a transparent canvas.
 class Canvas {
-public:
+  public:
     Canvas(int width, int height);
     int Width() const { return w_; }
     int Height() const { return h_; }
@@ -35,14 +35,16 @@ public:
     void Ring(float cx, float cy, float r, float thickness, const Paint& paint);
     void Ellipse(float cx, float cy, float rx, float ry, const Paint& paint);
     void RoundRect(float x, float y, float w, float h, float radius, const Paint& paint);
-    void RoundRectOutline(float x, float y, float w, float h, float radius, float thickness, const Paint& paint);
+    void RoundRectOutline(float x, float y, float w, float h, float radius, float thickness,
+                          const Paint& paint);
     // Any simple polygon (even-odd rule); `round` grows it by that many pixels with rounded corners.
     void Polygon(const std::vector<Vec2>& points, const Paint& paint, float round = 0);
     // A thick line with round ends and joints along the points.
     void Stroke(const std::vector<Vec2>& points, float halfWidth, const Paint& paint);
     // Regular star / polygon helpers: n points at radius r (and inner radius for stars).
     static std::vector<Vec2> RegularPolygon(float cx, float cy, float r, int n, float rotationDeg = 0);
-    static std::vector<Vec2> Star(float cx, float cy, float rOuter, float rInner, int n, float rotationDeg = 0);
+    static std::vector<Vec2> Star(float cx, float cy, float rOuter, float rInner, int n,
+                                  float rotationDeg = 0);
 
     // The general form: fills where sdf(x, y) < 0 with a soft edge. bounds: x0, y0, x1, y1, widened
     // by the edge unless exact (then neighbouring fills never overlap).
@@ -60,7 +62,7 @@ public:
     // Premultiplied RGBA of one pixel (tests).
     Color At(int x, int y) const;
 
-private:
+  private:
     int w_, h_;
     std::vector<float> px_;  // premultiplied r, g, b, a
 };

@@ -8,7 +8,7 @@ namespace bv {
 // is centred, and the rest of the window becomes bars. Converts between window pixels and world units
 // (origin at the canvas centre, y up, 1 unit = 100 reference pixels).
 class Letterbox {
-public:
+  public:
     static constexpr int kReferenceWidth = 1080;
     static constexpr int kReferenceHeight = 1920;
 
@@ -31,7 +31,7 @@ public:
     Vec2 ToPixels(Vec2 world) const;
     bool InsideCanvas(float pixelX, float pixelY) const;
 
-private:
+  private:
     int outW_ = 0, outH_ = 0;
     float x_ = 0, y_ = 0, w_ = 0, h_ = 0, ppu_ = 0;
 };

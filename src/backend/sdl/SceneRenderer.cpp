@@ -15,7 +15,9 @@ namespace bv {
 
 namespace {
 
-Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+Uint8 Byte(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
 
 // Sizes that change every frame (scale tweens) reuse a few painted sizes: steps of a quarter octave
 // upward, the rest of the way done by the renderer's scaling.
@@ -28,12 +30,15 @@ float QuantizeScale(float s) {
 int AreaOf(World& world) {
     for (auto& child : world.SceneRoot().Children()) {
         const std::string& n = child->name;
-        if (n.size() > 4 && n.compare(0, 4, "Area") == 0) return std::max(1, std::min(8, std::atoi(n.c_str() + 4)));
+        if (n.size() > 4 && n.compare(0, 4, "Area") == 0)
+            return std::max(1, std::min(8, std::atoi(n.c_str() + 4)));
     }
     return 1;
 }
 
-float Luminance(Color c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+float Luminance(Color c) {
+    return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+}
 
 }  // namespace
 
@@ -49,11 +54,14 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, TextRenderer& text)
 
 void SceneRenderer::Draw(World& world, const Localization* loc) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, Byte(palette::kBars.r), Byte(palette::kBars.g), Byte(palette::kBars.b), 255);
+    SDL_SetRenderDrawColor(renderer_, Byte(palette::kBars.r), Byte(palette::kBars.g), Byte(palette::kBars.b),
+                           255);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_RenderClear(renderer_);
-    SDL_Rect clip{static_cast<int>(std::lround(box_.CanvasX())), static_cast<int>(std::lround(box_.CanvasY())),
-                  static_cast<int>(std::lround(box_.CanvasWidth())), static_cast<int>(std::lround(box_.CanvasHeight()))};
+    SDL_Rect clip{static_cast<int>(std::lround(box_.CanvasX())),
+                  static_cast<int>(std::lround(box_.CanvasY())),
+                  static_cast<int>(std::lround(box_.CanvasWidth())),
+                  static_cast<int>(std::lround(box_.CanvasHeight()))};
     SDL_RenderSetClipRect(renderer_, &clip);
     Camera& cam = world.MainCamera();
     Frame f{loc, cam.position + cam.shake, AreaOf(world), box_.PixelsPerUnit()};
@@ -76,15 +84,16 @@ void SceneRenderer::FindGround(World& world) {
         if (!area->activeSelf) continue;
         const Node* ground = nullptr;
         for (auto& c : area->Children())
-            if (c->activeSelf && c->style == "background" && c->image && c->image->sprite.rfind("bg/", 0) == 0 &&
-                c->localScale == Vec2{1, 1} && c->rotation == 0)
+            if (c->activeSelf && c->style == "background" && c->image &&
+                c->image->sprite.rfind("bg/", 0) == 0 && c->localScale == Vec2{1, 1} && c->rotation == 0)
                 ground = c.get();
         if (!ground || ground->WorldAlpha() < 0.999f) continue;
         std::vector<const Node*> roads;
         float top = -1e9f;
         for (auto& c : area->Children()) {
             if (!c->activeSelf || c.get() == ground || c->z < ground->z) continue;
-            bool road = c->style == "road" && c->points.size() >= 2 && c->WorldAlpha() >= 0.999f && c->Children().empty();
+            bool road = c->style == "road" && c->points.size() >= 2 && c->WorldAlpha() >= 0.999f &&
+                        c->Children().empty();
             if (road) {
                 roads.push_back(c.get());
                 top = std::max(top, c->z);
@@ -95,7 +104,8 @@ void SceneRenderer::FindGround(World& world) {
         // would be covered: then the two stay apart.
         bool between = false;
         for (auto& c : area->Children()) {
-            if (!c->activeSelf || c.get() == ground || std::find(roads.begin(), roads.end(), c.get()) != roads.end())
+            if (!c->activeSelf || c.get() == ground ||
+                std::find(roads.begin(), roads.end(), c.get()) != roads.end())
                 continue;
             if (c->z >= ground->z && c->z <= top) between = true;
         }
@@ -167,9 +177,10 @@ void SceneRenderer::DrawArt(Node& node, Frame& f, const TriggerAnimations::Look&
     r.unit = f.ppu;
     r.area = f.area;
     ArtState state = ArtState::Normal;
-    if (node.button) state = !node.button->interactable ? ArtState::Disabled
-                             : node.button->pressed    ? ArtState::Pressed
-                                                       : ArtState::Normal;
+    if (node.button)
+        state = !node.button->interactable ? ArtState::Disabled
+                : node.button->pressed     ? ArtState::Pressed
+                                           : ArtState::Normal;
     if (node.style == "button") r.state = state;
     if (node.style == "bar") r.variant = node.WorldPosition().y > 0 ? 1 : 0;
     bool fillBar = ArtPainter::IsFillBar(r.sprite, r.style);
@@ -181,12 +192,14 @@ void SceneRenderer::DrawArt(Node& node, Frame& f, const TriggerAnimations::Look&
     // modulation, the slow path of the software renderer; fades still modulate.
     if (!tinted) r.opacity = std::clamp(std::round(node.color.a * 50) / 50, 0.02f, 1.0f);
     if (&node == ground_) {
-        Vec2 corner = box_.ToPixels(node.WorldPosition() - f.camera) - Vec2{size.x * f.ppu / 2, size.y * f.ppu / 2};
+        Vec2 corner =
+            box_.ToPixels(node.WorldPosition() - f.camera) - Vec2{size.x * f.ppu / 2, size.y * f.ppu / 2};
         for (const Node* road : groundRoads_) {
             Vec2 origin = road->WorldPosition() - f.camera;
             Vec2 rs = road->WorldScale();
             std::vector<Vec2> line;
-            for (auto p : road->points) line.push_back(box_.ToPixels({origin.x + p.x * rs.x, origin.y + p.y * rs.y}) - corner);
+            for (auto p : road->points)
+                line.push_back(box_.ToPixels({origin.x + p.x * rs.x, origin.y + p.y * rs.y}) - corner);
             r.roads.push_back(std::move(line));
         }
     }
@@ -204,13 +217,16 @@ void SceneRenderer::DrawArt(Node& node, Frame& f, const TriggerAnimations::Look&
     }
     Color tint = e->tinted ? node.color : Color{1, 1, 1, 1};
     if (e->tinted && node.button) {
-        if (state == ArtState::Disabled) tint = palette::Grey(tint);
-        else if (state == ArtState::Pressed) tint = palette::Darker(tint, 0.25f);
+        if (state == ArtState::Disabled)
+            tint = palette::Grey(tint);
+        else if (state == ArtState::Pressed)
+            tint = palette::Darker(tint, 0.25f);
     }
     float alpha = std::min(1.0f, node.WorldAlpha() * look.alpha / r.opacity);
     SDL_SetTextureColorMod(e->texture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
     SDL_SetTextureAlphaMod(e->texture, Byte(alpha));
-    if (e->opaque) SDL_SetTextureBlendMode(e->texture, alpha < 0.999f ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    if (e->opaque)
+        SDL_SetTextureBlendMode(e->texture, alpha < 0.999f ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     float angle = 0;
     for (const Node* n = &node; n; n = n->Parent()) angle -= n->rotation;
     int flip = (scale.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (scale.y < 0 ? SDL_FLIP_VERTICAL : 0);
@@ -233,8 +249,11 @@ void SceneRenderer::DrawArt(Node& node, Frame& f, const TriggerAnimations::Look&
         SDL_RenderCopyF(renderer_, fe->texture, &src, &fd);
         return;
     }
-    if (angle == 0 && flip == 0) SDL_RenderCopyF(renderer_, e->texture, nullptr, &dst);
-    else SDL_RenderCopyExF(renderer_, e->texture, nullptr, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+    if (angle == 0 && flip == 0)
+        SDL_RenderCopyF(renderer_, e->texture, nullptr, &dst);
+    else
+        SDL_RenderCopyExF(renderer_, e->texture, nullptr, &dst, angle, nullptr,
+                          static_cast<SDL_RendererFlip>(flip));
 }
 
 void SceneRenderer::DrawFlash(Node& node, Frame& f, float progress) {
@@ -243,7 +262,8 @@ void SceneRenderer::DrawFlash(Node& node, Frame& f, float progress) {
     Vec2 scale = node.WorldScale();
     ArtRequest r;
     r.sprite = "fx/hit";
-    r.width = r.height = std::clamp(static_cast<int>(std::lround(std::max(size.x, size.y) * f.ppu * std::abs(scale.x))), 2, 1024);
+    r.width = r.height = std::clamp(
+        static_cast<int>(std::lround(std::max(size.x, size.y) * f.ppu * std::abs(scale.x))), 2, 1024);
     TextureCache::Entry* e = ArtTexture(r);
     if (!e) return;
     Vec2 p = box_.ToPixels(node.WorldPosition() - f.camera);
@@ -308,7 +328,8 @@ void SceneRenderer::DrawRoad(Node& node, Frame& f) {
             return;
         }
         SDL_SetTextureAlphaMod(e->texture, Byte(alpha));
-        if (e->opaque) SDL_SetTextureBlendMode(e->texture, alpha < 0.999f ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        if (e->opaque)
+            SDL_SetTextureBlendMode(e->texture, alpha < 0.999f ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
         SDL_Rect dst{static_cast<int>(left) + t.x, static_cast<int>(top) + t.y, e->width, e->height};
         SDL_RenderCopy(renderer_, e->texture, nullptr, &dst);
     }
@@ -322,11 +343,13 @@ void SceneRenderer::DrawLine(Node& node, Frame& f) {
     float alpha = node.WorldAlpha();
     Uint8 thick = static_cast<Uint8>(std::clamp(static_cast<int>(f.ppu * 0.08f), 1, 40));
     for (std::size_t i = 1; i < node.points.size(); ++i) {
-        Vec2 a = box_.ToPixels({origin.x + node.points[i - 1].x * scale.x, origin.y + node.points[i - 1].y * scale.y});
-        Vec2 b = box_.ToPixels({origin.x + node.points[i].x * scale.x, origin.y + node.points[i].y * scale.y});
+        Vec2 a = box_.ToPixels(
+            {origin.x + node.points[i - 1].x * scale.x, origin.y + node.points[i - 1].y * scale.y});
+        Vec2 b =
+            box_.ToPixels({origin.x + node.points[i].x * scale.x, origin.y + node.points[i].y * scale.y});
         thickLineRGBA(renderer_, static_cast<Sint16>(a.x), static_cast<Sint16>(a.y), static_cast<Sint16>(b.x),
-                      static_cast<Sint16>(b.y), thick, Byte(node.color.r), Byte(node.color.g), Byte(node.color.b),
-                      Byte(alpha));
+                      static_cast<Sint16>(b.y), thick, Byte(node.color.r), Byte(node.color.g),
+                      Byte(node.color.b), Byte(alpha));
     }
 }
 
@@ -343,8 +366,10 @@ void SceneRenderer::DrawText(Node& node, Frame& f) {
     bool rtl = SplitBidi(s.substr(0, s.find('\n'))).rtlParagraph;
     TextAlign align = t.align;
     // A right-to-left text mirrors its alignment.
-    if (rtl && align == TextAlign::Left) align = TextAlign::Right;
-    else if (rtl && align == TextAlign::Right) align = TextAlign::Left;
+    if (rtl && align == TextAlign::Left)
+        align = TextAlign::Right;
+    else if (rtl && align == TextAlign::Right)
+        align = TextAlign::Left;
     int alignSign = align == TextAlign::Left ? -1 : (align == TextAlign::Right ? 1 : 0);
 
     // Floating texts get an outline that reads on any ground: dark around light letters, light
@@ -395,7 +420,8 @@ void SceneRenderer::DrawText(Node& node, Frame& f) {
         r.height = static_cast<int>(std::lround(h + 2 * padY));
         if (auto* back = ArtTexture(r)) {
             SDL_SetTextureAlphaMod(back->texture, Byte(node.WorldAlpha()));
-            SDL_FRect bd{dst.x - padX, dst.y - padY, static_cast<float>(back->width), static_cast<float>(back->height)};
+            SDL_FRect bd{dst.x - padX, dst.y - padY, static_cast<float>(back->width),
+                         static_cast<float>(back->height)};
             SDL_RenderCopyF(renderer_, back->texture, nullptr, &bd);
         }
     }

@@ -23,7 +23,7 @@ class Localization;
 // they stand), its picture or shape, then its text. Pictures and texts are painted once per size and
 // kept as textures.
 class SceneRenderer {
-public:
+  public:
     // Texts are sized by their line height; the font's em is this share of it.
     static constexpr float kEmPerLineHeight = 0.86f;
 
@@ -39,7 +39,7 @@ public:
     std::size_t CachedTextures() const { return art_.Size() + texts_.Size(); }
     int NodesDrawn() const { return drawn_; }
 
-private:
+  private:
     struct Frame;
     void Walk(Node& node, Frame& f);
     // Finds a ground picture whose roads can be painted into it (nothing is drawn between them).

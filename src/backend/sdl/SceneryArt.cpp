@@ -13,7 +13,7 @@ namespace {
 
 // A tiny generator of our own so that every run paints the same ground.
 class Scatter {
-public:
+  public:
     explicit Scatter(std::uint32_t seed) : s_(seed * 2654435761u + 12345u) {}
     float Next() {
         s_ = s_ * 1664525u + 1013904223u;
@@ -21,7 +21,7 @@ public:
     }
     float Range(float a, float b) { return a + (b - a) * Next(); }
 
-private:
+  private:
     std::uint32_t s_;
 };
 
@@ -56,7 +56,8 @@ void SceneryArt::Background(Canvas& c, int area) {
         c.Ellipse(x, y, r * 1.2f, r * 0.8f, Paint::Gradient(Lighter(pal.patch, 0.4f), pal.tuft));
     }
     // Small blossoms (or crystals, or embers: the area's highlight colour).
-    Color bloom = area == 6 ? Hex(0xffa040) : (area == 4 ? kWhite : (area == 8 ? Hex(0xb8d8ff) : Hex(0xfff2a8)));
+    Color bloom =
+        area == 6 ? Hex(0xffa040) : (area == 4 ? kWhite : (area == 8 ? Hex(0xb8d8ff) : Hex(0xfff2a8)));
     for (int i = 0; i < 30; ++i) {
         float x = rnd.Range(0, 1) * w, y = rnd.Range(0, 1) * h, r = u * rnd.Range(0.035f, 0.06f);
         c.Circle(x, y, r, Paint::Flat(Alpha(bloom, 0.85f)));

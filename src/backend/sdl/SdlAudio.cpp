@@ -60,13 +60,16 @@ const std::vector<int>& SdlAudio::ChannelsOf(const std::string& source) {
     auto it = channels_.find(source);
     if (it != channels_.end()) return it->second;
     std::vector<int> chans;
-    for (int i = 0; i < ChannelsFor(source) && nextChannel_ < kTotalChannels; ++i) chans.push_back(nextChannel_++);
+    for (int i = 0; i < ChannelsFor(source) && nextChannel_ < kTotalChannels; ++i)
+        chans.push_back(nextChannel_++);
     // Out of channels: the source shares the last one.
     if (chans.empty()) chans.push_back(kTotalChannels - 1);
     return channels_.emplace(source, std::move(chans)).first->second;
 }
 
-int SdlAudio::ChannelVolume(int channel) const { return Mix_Volume(channel, -1); }
+int SdlAudio::ChannelVolume(int channel) const {
+    return Mix_Volume(channel, -1);
+}
 
 bool SdlAudio::IsLoaded(const std::string& clip) const {
     auto it = clips_.find(clip);

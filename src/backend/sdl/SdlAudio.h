@@ -18,7 +18,7 @@ class Log;
 // named after the clip in the sound folder, loaded on first use; a missing file is logged once and
 // stays silent.
 class SdlAudio final : public AudioOutput {
-public:
+  public:
     // Opens the default device; null (with the reason logged) when there is none.
     static std::unique_ptr<SdlAudio> Open(Log& log);
     ~SdlAudio() override;
@@ -39,7 +39,7 @@ public:
     int ChannelVolume(int channel) const;
     bool IsLoaded(const std::string& clip) const;
 
-private:
+  private:
     explicit SdlAudio(Log& log) : log_(log) {}
     Mix_Chunk* Clip(const std::string& clip);
     void ApplyVolume(const std::string& source);

@@ -112,7 +112,8 @@ TextLineLayout TextRenderer::LayoutLine(const std::string& line, int pixelSize, 
         std::u32string text = DecodeUtf8(r.utf8), cur;
         bool curArabic = true;
         for (char32_t c : text) {
-            bool provided = c == 0x200c || c == 0x200d || TTF_GlyphIsProvided32(arabic, static_cast<Uint32>(c));
+            bool provided =
+                c == 0x200c || c == 0x200d || TTF_GlyphIsProvided32(arabic, static_cast<Uint32>(c));
             if (provided != curArabic && !cur.empty()) {
                 TextRun p = r;
                 p.utf8 = EncodeUtf8(cur);
@@ -148,7 +149,8 @@ TextLineLayout TextRenderer::LayoutLine(const std::string& line, int pixelSize, 
     return out;
 }
 
-void TextRenderer::LineMetrics(const TextLineLayout& layout, int pixelSize, bool bold, int* ascent, int* descent) {
+void TextRenderer::LineMetrics(const TextLineLayout& layout, int pixelSize, bool bold, int* ascent,
+                               int* descent) {
     int a = 0, d = 0;
     bool any = false;
     for (auto& pr : layout.runs) {
@@ -189,7 +191,8 @@ SDL_Surface* TextRenderer::RenderLine(const TextLineLayout& layout, int pixelSiz
             if (!f || pr.run.utf8.empty()) continue;
             shape(f, pr.run);
             if (pass == 0) TTF_SetFontOutline(f, o);
-            SDL_Surface* s = TTF_RenderUTF8_Blended(f, pr.run.utf8.c_str(), ToSdl(pass == 0 ? outlineColor : color));
+            SDL_Surface* s =
+                TTF_RenderUTF8_Blended(f, pr.run.utf8.c_str(), ToSdl(pass == 0 ? outlineColor : color));
             if (pass == 0) TTF_SetFontOutline(f, 0);
             if (!s) continue;
             int x = pr.x + (pass == 0 ? 0 : o), y = ascent - TTF_FontAscent(f) + (pass == 0 ? 0 : o);
@@ -206,7 +209,8 @@ SDL_Surface* TextRenderer::RenderLine(const TextLineLayout& layout, int pixelSiz
     return line;
 }
 
-std::vector<std::string> TextRenderer::WrapLines(const std::string& text, int pixelSize, bool bold, int maxWidth) {
+std::vector<std::string> TextRenderer::WrapLines(const std::string& text, int pixelSize, bool bold,
+                                                 int maxWidth) {
     std::vector<std::string> out;
     std::size_t start = 0;
     while (start <= text.size()) {
@@ -238,8 +242,8 @@ std::vector<std::string> TextRenderer::WrapLines(const std::string& text, int pi
     return out;
 }
 
-SDL_Surface* TextRenderer::Render(const std::string& text, int pixelSize, Color color, bool bold, int maxWidth,
-                                  int align, bool* rtl, int outlinePx, Color outlineColor) {
+SDL_Surface* TextRenderer::Render(const std::string& text, int pixelSize, Color color, bool bold,
+                                  int maxWidth, int align, bool* rtl, int outlinePx, Color outlineColor) {
     if (rtl) *rtl = false;
     if (text.empty() || dir_.empty()) return nullptr;
     auto lines = WrapLines(text, pixelSize, bold, maxWidth);
@@ -255,8 +259,8 @@ SDL_Surface* TextRenderer::Render(const std::string& text, int pixelSize, Color 
             height += s->h;
         }
     }
-    SDL_Surface* out = height > 0 ? SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888)
-                                  : nullptr;
+    SDL_Surface* out =
+        height > 0 ? SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
     int y = 0;
     for (SDL_Surface* s : rendered) {
         if (!s) continue;

@@ -30,7 +30,7 @@ struct TextLineLayout {
 // Draws English and Persian: each line is split into bidi runs, each run shaped by HarfBuzz (through
 // SDL_ttf) in its own direction with the font of its script, and the runs are placed in visual order.
 class TextRenderer {
-public:
+  public:
     // The four font files the game ships, in the order the fonts are chosen.
     static constexpr const char* kFontFiles[4] = {"NotoSans-Regular.ttf", "NotoSans-Bold.ttf",
                                                   "NotoSansArabic-Regular.ttf", "NotoSansArabic-Bold.ttf"};
@@ -52,15 +52,15 @@ public:
     // each other unless align says otherwise (-1 left, 0 centre, 1 right); null for empty text.
     // *rtl tells whether the first line reads right to left.
     // outlinePx > 0 draws the letters over an outline of that width in outlineColor.
-    SDL_Surface* Render(const std::string& text, int pixelSize, Color color, bool bold, int maxWidth, int align,
-                        bool* rtl = nullptr, int outlinePx = 0, Color outlineColor = {0, 0, 0, 1});
+    SDL_Surface* Render(const std::string& text, int pixelSize, Color color, bool bold, int maxWidth,
+                        int align, bool* rtl = nullptr, int outlinePx = 0, Color outlineColor = {0, 0, 0, 1});
     // The height of one line at that size.
     int LineHeight(int pixelSize);
 
-private:
+  private:
     TTF_Font* Font(int which, int pixelSize);
-    SDL_Surface* RenderLine(const TextLineLayout& layout, int pixelSize, Color color, bool bold, int outlinePx,
-                            Color outlineColor);
+    SDL_Surface* RenderLine(const TextLineLayout& layout, int pixelSize, Color color, bool bold,
+                            int outlinePx, Color outlineColor);
     void LineMetrics(const TextLineLayout& layout, int pixelSize, bool bold, int* ascent, int* descent);
     std::string dir_;
     std::map<std::pair<int, int>, TTF_Font*> fonts_;

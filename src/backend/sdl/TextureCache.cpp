@@ -4,7 +4,9 @@
 
 namespace bv {
 
-TextureCache::~TextureCache() { Clear(); }
+TextureCache::~TextureCache() {
+    Clear();
+}
 
 TextureCache::Entry* TextureCache::Find(const std::string& key) {
     auto it = entries_.find(key);

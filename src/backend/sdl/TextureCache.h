@@ -13,7 +13,7 @@ namespace bv {
 // Textures by key, made once and dropped when unused for a while (damage numbers and animated sizes
 // would otherwise pile up).
 class TextureCache {
-public:
+  public:
     struct Entry {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
@@ -37,7 +37,7 @@ public:
     void Clear();
     std::size_t Size() const { return entries_.size(); }
 
-private:
+  private:
     SDL_Renderer* renderer_;
     std::unordered_map<std::string, Entry> entries_;
     std::uint64_t frame_ = 0;

@@ -21,7 +21,8 @@ TriggerAnimations::Look TriggerAnimations::For(Node& node) {
     st.seen = true;
     double t = now_ - st.start;
     if (st.trigger == "Attack") {
-        if (t < kPunchSeconds) look.scale = 1 + 0.14f * static_cast<float>(std::sin(3.14159265 * t / kPunchSeconds));
+        if (t < kPunchSeconds)
+            look.scale = 1 + 0.14f * static_cast<float>(std::sin(3.14159265 * t / kPunchSeconds));
     } else if (st.trigger == "Play" && !node.image) {
         if (t < kFlashSeconds) look.flash = static_cast<float>(t / kFlashSeconds);
     } else if (st.trigger == "Play") {

@@ -11,7 +11,7 @@ class Node;
 // is picked up, a hit flash, a puddle spreading, the pulse of an upgrade glow. The triggers are
 // consumed here, once drawn.
 class TriggerAnimations {
-public:
+  public:
     struct Look {
         float scale = 1;
         float alpha = 1;
@@ -26,7 +26,7 @@ public:
     static constexpr double kPunchSeconds = 0.18;
     static constexpr double kFlashSeconds = 0.3;
 
-private:
+  private:
     struct State {
         std::string trigger;
         double start = 0;

@@ -58,13 +58,19 @@ void Coin(Canvas& c) {
     c.Circle(cx, cy, r - o, Paint::Gradient(Hex(0xffe27a), Hex(0xe59a12)));
     c.Ring(cx, cy, r * 0.68f, std::max(1.0f, b.S * 0.045f), Paint::Flat(Alpha(Hex(0xb86e00), 0.6f)));
     c.Polygon(Canvas::Star(cx, cy, r * 0.42f, r * 0.2f, 5), Paint::Flat(Hex(0xfff1b8)));
-    c.Ellipse(cx - r * 0.35f, cy - r * 0.5f, r * 0.28f, r * 0.12f, Paint::Blur(Alpha(kWhite, 0.6f), b.S * 0.02f));
+    c.Ellipse(cx - r * 0.35f, cy - r * 0.5f, r * 0.28f, r * 0.12f,
+              Paint::Blur(Alpha(kWhite, 0.6f), b.S * 0.02f));
 }
 
 void Energy(Canvas& c) {
     Box b = Square(c, 0.04f);
     float o = std::max(1.5f, b.S * 0.05f);
-    auto bolt = Map(b, {{0.62f, 0.02f}, {0.16f, 0.56f}, {0.46f, 0.56f}, {0.34f, 0.98f}, {0.86f, 0.4f}, {0.55f, 0.4f},
+    auto bolt = Map(b, {{0.62f, 0.02f},
+                        {0.16f, 0.56f},
+                        {0.46f, 0.56f},
+                        {0.34f, 0.98f},
+                        {0.86f, 0.4f},
+                        {0.55f, 0.4f},
                         {0.7f, 0.02f}});
     c.Polygon(bolt, Paint::Flat(kInk), o);
     c.Polygon(bolt, Paint::Gradient(Hex(0xfff36b), Hex(0xff9d1c)));
@@ -81,7 +87,8 @@ void Cards(Canvas& c) {
     c.Polygon(back, Paint::Gradient(Hex(0xff8a5c), Hex(0xd9482b)), b.S * 0.03f);
     c.Polygon(front, Paint::Flat(kInk), o + b.S * 0.03f);
     c.Polygon(front, Paint::Gradient(Hex(0xffffff), Hex(0xd6e4f5)), b.S * 0.03f);
-    c.Polygon(Canvas::Star(cx + b.w * 0.12f, cy, b.w * 0.15f, b.w * 0.07f, 5, 10), Paint::Flat(Hex(0x3d6fb6)));
+    c.Polygon(Canvas::Star(cx + b.w * 0.12f, cy, b.w * 0.15f, b.w * 0.07f, 5, 10),
+              Paint::Flat(Hex(0x3d6fb6)));
 }
 
 void Shop(Canvas& c) {
@@ -92,7 +99,8 @@ void Shop(Canvas& c) {
     auto bag = Map(b, {{0.12f, 0.36f}, {0.88f, 0.36f}, {0.95f, 0.95f}, {0.05f, 0.95f}});
     c.Polygon(bag, Paint::Flat(kInk), o + b.S * 0.03f);
     c.Polygon(bag, Paint::Gradient(Hex(0xffd36b), Hex(0xf08a24)), b.S * 0.03f);
-    c.Polygon(Canvas::Star(b.x + b.w / 2, b.y + b.h * 0.66f, b.w * 0.16f, b.w * 0.075f, 5), Paint::Flat(kWhite));
+    c.Polygon(Canvas::Star(b.x + b.w / 2, b.y + b.h * 0.66f, b.w * 0.16f, b.w * 0.075f, 5),
+              Paint::Flat(kWhite));
 }
 
 void Trash(Canvas& c) {
@@ -104,8 +112,8 @@ void Trash(Canvas& c) {
     for (float x : {0.38f, 0.5f, 0.62f})
         c.Stroke({{b.x + b.w * x, b.y + b.h * 0.42f}, {b.x + b.w * x, b.y + b.h * 0.86f}}, b.S * 0.025f,
                  Paint::Flat(Alpha(kInk, 0.5f)));
-    c.RoundRect(b.x + b.w * 0.08f - o, b.y + b.h * 0.14f - o, b.w * 0.84f + 2 * o, b.h * 0.12f + 2 * o, b.S * 0.05f,
-                Paint::Flat(kInk));
+    c.RoundRect(b.x + b.w * 0.08f - o, b.y + b.h * 0.14f - o, b.w * 0.84f + 2 * o, b.h * 0.12f + 2 * o,
+                b.S * 0.05f, Paint::Flat(kInk));
     c.RoundRect(b.x + b.w * 0.08f, b.y + b.h * 0.14f, b.w * 0.84f, b.h * 0.12f, b.S * 0.04f,
                 Paint::Gradient(Hex(0xff7a6b), Hex(0xd43c2f)));
     c.RoundRect(b.x + b.w * 0.38f, b.y + b.h * 0.04f, b.w * 0.24f, b.h * 0.12f, b.S * 0.03f,
@@ -115,13 +123,20 @@ void Trash(Canvas& c) {
 }  // namespace
 
 bool UiArt::Icon(Canvas& c, std::string_view name) {
-    if (name == "gem") Gem(c);
-    else if (name == "coin") Coin(c);
-    else if (name == "energy") Energy(c);
-    else if (name == "cards") Cards(c);
-    else if (name == "shop") Shop(c);
-    else if (name == "trash") Trash(c);
-    else return false;
+    if (name == "gem")
+        Gem(c);
+    else if (name == "coin")
+        Coin(c);
+    else if (name == "energy")
+        Energy(c);
+    else if (name == "cards")
+        Cards(c);
+    else if (name == "shop")
+        Shop(c);
+    else if (name == "trash")
+        Trash(c);
+    else
+        return false;
     return true;
 }
 
@@ -148,7 +163,8 @@ void UiArt::Bar(Canvas& c, Color color, bool atTop) {
     float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
     Color base = Opaque(color);
     float edge = std::max(2.0f, h * 0.05f);
-    c.RoundRect(-h, 0, w + 2 * h, h, 0, Paint::Gradient(Lighter(base, atTop ? 0.02f : 0.12f), Darker(base, atTop ? 0.12f : 0.02f)));
+    c.RoundRect(-h, 0, w + 2 * h, h, 0,
+                Paint::Gradient(Lighter(base, atTop ? 0.02f : 0.12f), Darker(base, atTop ? 0.12f : 0.02f)));
     // A thin bright rim on the side facing the board, a darker one beneath it.
     float y = atTop ? h - edge : 0;
     c.RoundRect(-h, y, w + 2 * h, edge, 0, Paint::Flat(Alpha(Lighter(base, 0.45f), 0.9f)));
@@ -158,7 +174,7 @@ void UiArt::Bar(Canvas& c, Color color, bool atTop) {
 void UiArt::Panel(Canvas& c, Color color) {
     float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
     float S = std::min(w, h);
-    float r = S * 0.09f, o = std::max(2.0f, S * 0.022f), pad = S * 0.03f;
+    float r = S * 0.08f, o = std::max(2.0f, S * 0.016f), pad = S * 0.018f;
     Color base = Opaque(color);
     c.RoundRect(pad * 0.5f, pad * 1.5f, w - pad, h - pad * 1.5f, r, Paint::Blur(Alpha(kInk, 0.5f), pad));
     c.RoundRect(pad, pad, w - 2 * pad, h - 2 * pad, r, Paint::Flat(kInk));
@@ -176,7 +192,8 @@ void UiArt::Badge(Canvas& c, Color color) {
     float o = std::max(1.5f, S * 0.07f);
     c.Circle(cx, cy, r, Paint::Flat(kInk));
     c.Circle(cx, cy, r - o * 0.6f, Paint::Flat(kWhite));
-    c.Circle(cx, cy, r - o * 1.4f, Paint::Gradient(Lighter(Opaque(color), 0.2f), Darker(Opaque(color), 0.15f)));
+    c.Circle(cx, cy, r - o * 1.4f,
+             Paint::Gradient(Lighter(Opaque(color), 0.2f), Darker(Opaque(color), 0.15f)));
 }
 
 void UiArt::Slot(Canvas& c, std::string_view kind, Color color) {
@@ -210,12 +227,18 @@ void UiArt::LevelBox(Canvas& c, std::string_view kind) {
     bool boss = kind == "boss";
     Color base = boss ? Hex(0xd9442b) : Hex(0x3d6fb6);
     // A level's box takes the colour of the enemies it sends.
-    if (kind == "green") base = Hex(0x4f9e3a);
-    else if (kind == "red") base = Hex(0xc9433a);
-    else if (kind == "blue") base = Hex(0x3a78c9);
-    else if (kind == "brown") base = Hex(0x9a6a3a);
-    else if (kind == "gray") base = Hex(0x7d8a96);
-    else if (kind == "purple") base = Hex(0x8a4fc0);
+    if (kind == "green")
+        base = Hex(0x4f9e3a);
+    else if (kind == "red")
+        base = Hex(0xc9433a);
+    else if (kind == "blue")
+        base = Hex(0x3a78c9);
+    else if (kind == "brown")
+        base = Hex(0x9a6a3a);
+    else if (kind == "gray")
+        base = Hex(0x7d8a96);
+    else if (kind == "purple")
+        base = Hex(0x8a4fc0);
     c.RoundRect(0, 0, w, h, r, Paint::Flat(kInk));
     c.RoundRect(o, o, w - 2 * o, h - 2 * o, r - o, Paint::Gradient(Lighter(base, 0.2f), Darker(base, 0.1f)));
     c.RoundRect(o + r * 0.4f, o + (h - 2 * o) * 0.08f, w - 2 * o - r * 0.8f, (h - 2 * o) * 0.32f, r * 0.4f,
@@ -224,7 +247,9 @@ void UiArt::LevelBox(Canvas& c, std::string_view kind) {
         // Two little horns mark the boss level.
         for (float s : {-1.0f, 1.0f}) {
             float x = w / 2 + s * w * 0.36f;
-            c.Polygon({{x - s * S * 0.12f, o * 1.5f}, {x + s * S * 0.08f, -S * 0.0f + o * 0.2f}, {x, o * 2.2f + S * 0.1f}},
+            c.Polygon({{x - s * S * 0.12f, o * 1.5f},
+                       {x + s * S * 0.08f, -S * 0.0f + o * 0.2f},
+                       {x, o * 2.2f + S * 0.1f}},
                       Paint::Flat(Hex(0xfff4dc)));
         }
     }
@@ -241,7 +266,8 @@ void UiArt::FillBarFill(Canvas& c, Color color) {
     float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
     float o = std::max(1.0f, h * 0.16f);
     Color base = Opaque(color);
-    c.RoundRect(o, o, w - 2 * o, h - 2 * o, h / 2 - o, Paint::Gradient(Lighter(base, 0.35f), Darker(base, 0.2f)));
+    c.RoundRect(o, o, w - 2 * o, h - 2 * o, h / 2 - o,
+                Paint::Gradient(Lighter(base, 0.35f), Darker(base, 0.2f)));
     if (h >= 8)
         c.RoundRect(o + h * 0.3f, o + (h - 2 * o) * 0.12f, w - 2 * o - h * 0.6f, (h - 2 * o) * 0.3f, h * 0.1f,
                     Paint::Flat(Alpha(kWhite, 0.4f)));
@@ -250,8 +276,10 @@ void UiArt::FillBarFill(Canvas& c, Color color) {
 void UiArt::NoticeBack(Canvas& c) {
     float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
     float pad = std::max(2.0f, h * 0.08f);
-    c.RoundRect(pad, pad * 1.6f, w - 2 * pad, h - 2 * pad, (h - 2 * pad) / 2, Paint::Blur(Alpha(kInk, 0.45f), pad));
-    c.RoundRect(pad, pad, w - 2 * pad, h - 2 * pad, (h - 2 * pad) / 2, Paint::Flat(Alpha(Hex(0x1c1630), 0.82f)));
+    c.RoundRect(pad, pad * 1.6f, w - 2 * pad, h - 2 * pad, (h - 2 * pad) / 2,
+                Paint::Blur(Alpha(kInk, 0.45f), pad));
+    c.RoundRect(pad, pad, w - 2 * pad, h - 2 * pad, (h - 2 * pad) / 2,
+                Paint::Flat(Alpha(Hex(0x1c1630), 0.82f)));
     c.RoundRectOutline(pad * 1.6f, pad * 1.6f, w - 3.2f * pad, h - 3.2f * pad, (h - 3.2f * pad) / 2,
                        std::max(1.0f, h * 0.03f), Paint::Flat(Alpha(kGold, 0.7f)));
 }

@@ -8,7 +8,7 @@ namespace bv {
 
 // Icons, buttons, bars, panels and slots of the screens.
 class UiArt {
-public:
+  public:
     static bool Icon(Canvas& c, std::string_view name);  // gem, coin, energy, cards, shop, trash
     static void Button(Canvas& c, Color color, ArtState state);
     static void Bar(Canvas& c, Color color, bool atTop);

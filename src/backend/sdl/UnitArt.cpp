@@ -72,18 +72,26 @@ void Burst(Canvas& c, float cx, float cy, float r, Color color) {
 
 void Crack(Canvas& c, float cx, float cy, float r, Color color) {
     float w = std::max(1.0f, r * 0.17f);
-    c.Stroke({{cx - r * 0.2f, cy - r}, {cx + r * 0.3f, cy - r * 0.2f}, {cx - r * 0.3f, cy + r * 0.2f},
+    c.Stroke({{cx - r * 0.2f, cy - r},
+              {cx + r * 0.3f, cy - r * 0.2f},
+              {cx - r * 0.3f, cy + r * 0.2f},
               {cx + r * 0.15f, cy + r}},
              w, Paint::Flat(color));
 }
 
 void Emblem(Canvas& c, std::string_view race, float cx, float cy, float r, Color color) {
-    if (race == "SingleTarget") Crosshair(c, cx, cy, r, color);
-    else if (race == "Poison") Droplet(c, cx, cy + r * 0.05f, r * 0.75f, color);
-    else if (race == "Freeze") Snowflake(c, cx, cy, r, color);
-    else if (race == "Splash") Burst(c, cx, cy, r, color);
-    else if (race == "Break") Crack(c, cx, cy, r, color);
-    else c.Circle(cx, cy, r * 0.5f, Paint::Flat(color));
+    if (race == "SingleTarget")
+        Crosshair(c, cx, cy, r, color);
+    else if (race == "Poison")
+        Droplet(c, cx, cy + r * 0.05f, r * 0.75f, color);
+    else if (race == "Freeze")
+        Snowflake(c, cx, cy, r, color);
+    else if (race == "Splash")
+        Burst(c, cx, cy, r, color);
+    else if (race == "Break")
+        Crack(c, cx, cy, r, color);
+    else
+        c.Circle(cx, cy, r * 0.5f, Paint::Flat(color));
 }
 
 }  // namespace
@@ -133,7 +141,8 @@ void UnitArt::Tower(Canvas& c, std::string_view race, int tier) {
     }
     Emblem(c, race, cx, cy, r * (tier >= 2 ? 0.48f : 0.55f), Alpha(kWhite, 0.92f));
     // Gloss on the upper left.
-    c.Ellipse(cx - r * 0.35f, cy - r * 0.55f, r * 0.35f, r * 0.16f, Paint::Blur(Alpha(kWhite, 0.35f), S * 0.02f));
+    c.Ellipse(cx - r * 0.35f, cy - r * 0.55f, r * 0.35f, r * 0.16f,
+              Paint::Blur(Alpha(kWhite, 0.35f), S * 0.02f));
     // Tier 4: a crown above the body.
     if (tier == 4) {
         float top = cy - r * 1.1f;
@@ -164,7 +173,8 @@ void UnitArt::Enemy(Canvas& c, std::string_view type) {
     c.Ellipse(cx, cy + S * 0.38f, S * 0.3f, S * 0.08f, Paint::Blur(kShadow, S * 0.04f));
     // Feet
     for (float s : {-1.0f, 1.0f}) {
-        c.Ellipse(cx + s * S * 0.17f, cy + S * 0.33f, S * 0.11f + outline, S * 0.07f + outline, Paint::Flat(kInk));
+        c.Ellipse(cx + s * S * 0.17f, cy + S * 0.33f, S * 0.11f + outline, S * 0.07f + outline,
+                  Paint::Flat(kInk));
         c.Ellipse(cx + s * S * 0.17f, cy + S * 0.33f, S * 0.11f, S * 0.07f, Paint::Flat(Darker(col, 0.3f)));
     }
     float bw = S * 0.74f, bh = S * 0.68f, bx = cx - bw / 2, by = cy - bh / 2 - S * 0.03f;
@@ -180,10 +190,12 @@ void UnitArt::Enemy(Canvas& c, std::string_view type) {
         c.Circle(ex + S * 0.02f, ey + S * 0.015f, S * 0.05f, Paint::Flat(kInk));
         c.Circle(ex + S * 0.005f, ey - S * 0.02f, S * 0.018f, Paint::Flat(kWhite));
     }
-    c.Ellipse(cx - bw * 0.22f, by + bh * 0.14f, bw * 0.16f, bh * 0.07f, Paint::Blur(Alpha(kWhite, 0.4f), S * 0.02f));
+    c.Ellipse(cx - bw * 0.22f, by + bh * 0.14f, bw * 0.16f, bh * 0.07f,
+              Paint::Blur(Alpha(kWhite, 0.4f), S * 0.02f));
     if (type == "Shield") {
         // Armour plates on the head.
-        c.RoundRect(cx - bw * 0.36f, by - outline * 0.5f, bw * 0.72f, bh * 0.2f, bh * 0.1f, Paint::Flat(kInk));
+        c.RoundRect(cx - bw * 0.36f, by - outline * 0.5f, bw * 0.72f, bh * 0.2f, bh * 0.1f,
+                    Paint::Flat(kInk));
         c.RoundRect(cx - bw * 0.33f, by + outline * 0.2f, bw * 0.66f, bh * 0.14f, bh * 0.07f,
                     Paint::Gradient(Hex(0xe8eef4), Hex(0x7d8ea0)));
     }
@@ -192,8 +204,11 @@ void UnitArt::Enemy(Canvas& c, std::string_view type) {
 namespace {
 
 void Shield(Canvas& c, float cx, float cy, float sr, float outline) {
-    std::vector<Vec2> sh{{cx - sr, cy - sr * 0.95f}, {cx + sr, cy - sr * 0.95f}, {cx + sr, cy + sr * 0.1f},
-                         {cx, cy + sr * 1.15f},      {cx - sr, cy + sr * 0.1f}};
+    std::vector<Vec2> sh{{cx - sr, cy - sr * 0.95f},
+                         {cx + sr, cy - sr * 0.95f},
+                         {cx + sr, cy + sr * 0.1f},
+                         {cx, cy + sr * 1.15f},
+                         {cx - sr, cy + sr * 0.1f}};
     c.Polygon(sh, Paint::Flat(kInk), outline + sr * 0.08f);
     c.Polygon(sh, Paint::Gradient(Hex(0xf2f6fa), Hex(0x7d8ea0)), sr * 0.08f);
     auto inner = sh;
@@ -213,9 +228,12 @@ void UnitArt::ShieldPlate(Canvas& c) {
 void UnitArt::Ice(Canvas& c) {
     float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
     float S = std::min(w, h), m = S * 0.06f;
-    c.RoundRect(m, m, w - 2 * m, h - 2 * m, S * 0.16f, Paint::Gradient(Hex(0xd8f4ff, 0.55f), Hex(0x6cc8f0, 0.6f)));
-    c.RoundRectOutline(m, m, w - 2 * m, h - 2 * m, S * 0.16f, std::max(1.5f, S * 0.04f), Paint::Flat(Hex(0xffffff, 0.8f)));
-    c.Polygon({{w * 0.22f, h * 0.2f}, {w * 0.42f, h * 0.2f}, {w * 0.2f, h * 0.55f}}, Paint::Flat(Alpha(kWhite, 0.55f)));
+    c.RoundRect(m, m, w - 2 * m, h - 2 * m, S * 0.16f,
+                Paint::Gradient(Hex(0xd8f4ff, 0.55f), Hex(0x6cc8f0, 0.6f)));
+    c.RoundRectOutline(m, m, w - 2 * m, h - 2 * m, S * 0.16f, std::max(1.5f, S * 0.04f),
+                       Paint::Flat(Hex(0xffffff, 0.8f)));
+    c.Polygon({{w * 0.22f, h * 0.2f}, {w * 0.42f, h * 0.2f}, {w * 0.2f, h * 0.55f}},
+              Paint::Flat(Alpha(kWhite, 0.55f)));
     c.Stroke({{w * 0.62f, h * 0.72f}, {w * 0.78f, h * 0.56f}}, S * 0.025f, Paint::Flat(Alpha(kWhite, 0.7f)));
 }
 
@@ -236,11 +254,15 @@ void UnitArt::PoisonBubbles(Canvas& c) {
     float S = static_cast<float>(std::min(c.Width(), c.Height()));
     float cx = c.Width() / 2.0f, cy = c.Height() / 2.0f;
     Color col = RaceColor("Poison");
-    const float bubbles[][3] = {{-0.28f, -0.3f, 0.09f}, {0.22f, -0.36f, 0.07f}, {0.34f, -0.05f, 0.06f},
-                                {-0.36f, 0.05f, 0.05f}, {0.05f, -0.46f, 0.05f}};
+    const float bubbles[][3] = {{-0.28f, -0.3f, 0.09f},
+                                {0.22f, -0.36f, 0.07f},
+                                {0.34f, -0.05f, 0.06f},
+                                {-0.36f, 0.05f, 0.05f},
+                                {0.05f, -0.46f, 0.05f}};
     for (auto& b : bubbles) {
         c.Circle(cx + b[0] * S, cy + b[1] * S, b[2] * S, Paint::Flat(Alpha(Lighter(col, 0.2f), 0.8f)));
-        c.Ring(cx + b[0] * S, cy + b[1] * S, b[2] * S, std::max(1.0f, S * 0.015f), Paint::Flat(Alpha(Darker(col, 0.4f), 0.9f)));
+        c.Ring(cx + b[0] * S, cy + b[1] * S, b[2] * S, std::max(1.0f, S * 0.015f),
+               Paint::Flat(Alpha(Darker(col, 0.4f), 0.9f)));
         c.Circle(cx + (b[0] - b[2] * 0.3f) * S, cy + (b[1] - b[2] * 0.3f) * S, b[2] * S * 0.3f,
                  Paint::Flat(Alpha(kWhite, 0.8f)));
     }
@@ -261,8 +283,9 @@ void UnitArt::UpgradeGlow(Canvas& c) {
     c.Ring(cx, cy, S * 0.4f, std::max(2.0f, S * 0.035f), Paint::Flat(Hex(0xffe066, 0.9f)));
     for (int i = 0; i < 6; ++i) {
         float a = kPi * 2 * i / 6;
-        c.Polygon(Canvas::Star(cx + std::cos(a) * S * 0.4f, cy + std::sin(a) * S * 0.4f, S * 0.07f, S * 0.025f, 4),
-                  Paint::Flat(kWhite));
+        c.Polygon(
+            Canvas::Star(cx + std::cos(a) * S * 0.4f, cy + std::sin(a) * S * 0.4f, S * 0.07f, S * 0.025f, 4),
+            Paint::Flat(kWhite));
     }
 }
 
@@ -272,8 +295,8 @@ void UnitArt::Boss(Canvas& c) {
     float outline = std::max(2.0f, S * 0.035f);
     // Horns first, so the head covers their roots.
     for (float s : {-1.0f, 1.0f}) {
-        std::vector<Vec2> horn{{cx + s * S * 0.14f, S * 0.3f}, {cx + s * S * 0.42f, S * 0.06f},
-                               {cx + s * S * 0.3f, S * 0.34f}};
+        std::vector<Vec2> horn{
+            {cx + s * S * 0.14f, S * 0.3f}, {cx + s * S * 0.42f, S * 0.06f}, {cx + s * S * 0.3f, S * 0.34f}};
         c.Polygon(horn, Paint::Flat(kInk), outline);
         c.Polygon(horn, Paint::Gradient(Hex(0xfff4dc), Hex(0xc9b48c)));
     }
@@ -322,13 +345,19 @@ void UnitArt::Projectile(Canvas& c, std::string_view race) {
 
 void UnitArt::Trap(Canvas& c, std::string_view kind) {
     std::string k(kind);
-    std::transform(k.begin(), k.end(), k.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    std::transform(k.begin(), k.end(), k.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
     Color col = Hex(0xb562e8);
-    if (k.find("poison") != std::string::npos || k.find("acid") != std::string::npos) col = RaceColor("Poison");
-    else if (k.find("freez") != std::string::npos || k.find("ice") != std::string::npos) col = RaceColor("Freeze");
-    else if (k.find("splash") != std::string::npos || k.find("fire") != std::string::npos) col = Hex(0xff7a2e);
-    else if (k.find("break") != std::string::npos) col = RaceColor("Break");
-    else if (k.find("single") != std::string::npos) col = RaceColor("SingleTarget");
+    if (k.find("poison") != std::string::npos || k.find("acid") != std::string::npos)
+        col = RaceColor("Poison");
+    else if (k.find("freez") != std::string::npos || k.find("ice") != std::string::npos)
+        col = RaceColor("Freeze");
+    else if (k.find("splash") != std::string::npos || k.find("fire") != std::string::npos)
+        col = Hex(0xff7a2e);
+    else if (k.find("break") != std::string::npos)
+        col = RaceColor("Break");
+    else if (k.find("single") != std::string::npos)
+        col = RaceColor("SingleTarget");
     float S = static_cast<float>(std::min(c.Width(), c.Height()));
     float cx = c.Width() / 2.0f, cy = c.Height() / 2.0f;
     c.Circle(cx, cy, S * 0.46f, Paint::Blur(Alpha(col, 0.35f), S * 0.06f));
@@ -340,10 +369,11 @@ void UnitArt::Acid(Canvas& c) {
     float S = static_cast<float>(std::min(c.Width(), c.Height()));
     float cx = c.Width() / 2.0f, cy = c.Height() / 2.0f;
     Color col = Hex(0x9be13c);
-    const float blobs[][3] = {{0, 0, 0.3f},      {-0.22f, -0.12f, 0.16f}, {0.24f, -0.08f, 0.15f},
-                              {0.12f, 0.2f, 0.14f}, {-0.18f, 0.2f, 0.12f},  {0.34f, 0.22f, 0.07f},
+    const float blobs[][3] = {{0, 0, 0.3f},          {-0.22f, -0.12f, 0.16f}, {0.24f, -0.08f, 0.15f},
+                              {0.12f, 0.2f, 0.14f},  {-0.18f, 0.2f, 0.12f},   {0.34f, 0.22f, 0.07f},
                               {-0.36f, 0.02f, 0.07f}};
-    for (auto& b : blobs) c.Circle(cx + b[0] * S, cy + b[1] * S, b[2] * S, Paint::Flat(Alpha(Darker(col, 0.3f), 0.75f)));
+    for (auto& b : blobs)
+        c.Circle(cx + b[0] * S, cy + b[1] * S, b[2] * S, Paint::Flat(Alpha(Darker(col, 0.3f), 0.75f)));
     for (auto& b : blobs)
         c.Circle(cx + b[0] * S, cy + b[1] * S, b[2] * S * 0.8f, Paint::Flat(Alpha(col, 0.8f)));
     c.Circle(cx - S * 0.08f, cy - S * 0.08f, S * 0.07f, Paint::Flat(Alpha(kWhite, 0.5f)));

@@ -8,7 +8,7 @@ namespace bv {
 
 // Towers, enemies, projectiles, traps and effects: the board's moving parts.
 class UnitArt {
-public:
+  public:
     // race: SingleTarget, Poison, Freeze, Splash, Break; tier 1..4.
     static void Tower(Canvas& c, std::string_view race, int tier);
     static void Enemy(Canvas& c, std::string_view type);

@@ -44,7 +44,8 @@ WindowHost::~WindowHost() {
 bool WindowHost::OpenText(std::string* error) {
     text_ = std::make_unique<TextRenderer>();
     if (!text_->Open(AssetDir() + "/fonts", error)) return false;
-    if (!TextRenderer::HasShaping()) GetLog().Warning("SDL_ttf has no HarfBuzz: Persian letters will not join");
+    if (!TextRenderer::HasShaping())
+        GetLog().Warning("SDL_ttf has no HarfBuzz: Persian letters will not join");
     scene_ = std::make_unique<SceneRenderer>(renderer_, *text_);
     UpdateOutputSize();
     return true;
@@ -88,8 +89,10 @@ std::string WindowHost::RendererName() const {
 
 void WindowHost::UpdateOutputSize() {
     int w = 0, h = 0;
-    if (target_) w = target_->w, h = target_->h;
-    else if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if (target_)
+        w = target_->w, h = target_->h;
+    else if (renderer_)
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
     if (scene_ && w > 0 && h > 0) scene_->Resize(w, h);
 }
 
@@ -106,7 +109,8 @@ void WindowHost::AfterFrame() {
     // The sound manager outlives scenes; until the start-up scene creates it, the window program
     // does, so the game has its music and effects.
     World& world = App().GetWorld();
-    if (!world.Get<AudioManager>()) world.PersistentRoot().CreateChild("AudioManager").AddComponent<AudioManager>();
+    if (!world.Get<AudioManager>())
+        world.PersistentRoot().CreateChild("AudioManager").AddComponent<AudioManager>();
 }
 
 void WindowHost::Advance(double seconds) {
@@ -136,7 +140,8 @@ bool WindowHost::Screenshot(const std::string& path, std::string* error) {
         SDL_GetRendererOutputSize(renderer_, &w, &h);
         shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
         // Read back before presenting: afterwards the back buffer is undefined.
-        if (!shot || SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) != 0) {
+        if (!shot || SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels,
+                                          shot->pitch) != 0) {
             if (error) *error = std::string("cannot read the window's pixels: ") + SDL_GetError();
             if (shot) SDL_FreeSurface(shot);
             return false;
@@ -188,7 +193,8 @@ void WindowHost::HandleEvent(const SDL_Event& e) {
             quit_ = true;
             break;
         case SDL_KEYDOWN:
-            if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) App().BackKey();
+            if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
+                App().BackKey();
             break;
         case SDL_MOUSEBUTTONDOWN:
             // Touches also arrive as mouse events; the finger events handle them.
@@ -200,8 +206,10 @@ void WindowHost::HandleEvent(const SDL_Event& e) {
                 pointer.Move(WindowToWorld(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
             break;
         case SDL_MOUSEBUTTONUP:
-            if (input && e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && touchFinger_ < 0)
-                pointer.Release(WindowToWorld(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            if (input && e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT &&
+                touchFinger_ < 0)
+                pointer.Release(
+                    WindowToWorld(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
             break;
         case SDL_FINGERDOWN:
             if (input && touchFinger_ < 0) {
@@ -234,10 +242,12 @@ int WindowHost::RunInteractive(int fpsCap) {
     // Paced to the display; a renderer without vsync sleeps to the same rate.
     int rate = 60;
     SDL_DisplayMode mode{};
-    if (window_ && SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0) rate = mode.refresh_rate;
+    if (window_ && SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
+        rate = mode.refresh_rate;
     if (fpsCap > 0) rate = std::min(rate, fpsCap);
     SDL_RendererInfo info{};
-    bool vsync = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+    bool vsync =
+        renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
     FPSmanager pacer;
     SDL_initFramerate(&pacer);
     SDL_setFramerate(&pacer, static_cast<Uint32>(std::clamp(rate, 1, 200)));
@@ -274,7 +284,8 @@ bool WindowHost::RunBench(int frames, std::string* report) {
         }
     };
     create(15);
-    for (int i = 0; i < 12; ++i) driver.Execute("drag mergeArea/" + std::to_string(i) + " fireArea/" + std::to_string(i));
+    for (int i = 0; i < 12; ++i)
+        driver.Execute("drag mergeArea/" + std::to_string(i) + " fireArea/" + std::to_string(i));
     create(15);
     AppHost::Advance(4);
     for (int i = 0; i < 30; ++i) {  // warm the texture caches
@@ -300,10 +311,10 @@ bool WindowHost::RunBench(int frames, std::string* report) {
     std::ostringstream out;
     out.setf(std::ios::fixed);
     out.precision(3);
-    out << "bench-frames: " << frames << " frames at " << Box().OutputWidth() << "x" << Box().OutputHeight() << " ("
-        << RendererName() << "), CPU time per frame (rules + drawing): median " << at(0.5) << " ms, p95 " << at(0.95)
-        << " ms (rules " << quantile(rules, 0.5) << " ms, drawing " << quantile(drawing, 0.5) << " ms); "
-        << scene_->NodesDrawn() << " nodes drawn";
+    out << "bench-frames: " << frames << " frames at " << Box().OutputWidth() << "x" << Box().OutputHeight()
+        << " (" << RendererName() << "), CPU time per frame (rules + drawing): median " << at(0.5)
+        << " ms, p95 " << at(0.95) << " ms (rules " << quantile(rules, 0.5) << " ms, drawing "
+        << quantile(drawing, 0.5) << " ms); " << scene_->NodesDrawn() << " nodes drawn";
     if (report) *report = out.str();
     return true;
 }

@@ -17,7 +17,7 @@ namespace bv {
 // The game in a window: draws the scene tree after the frames it runs, turns mouse, touch and keys
 // into the game's pointer and back key, and follows the application's pause and resume.
 class WindowHost : public AppHost {
-public:
+  public:
     WindowHost(const CommandLine& options, bool virtualClock);
     ~WindowHost() override;
 
@@ -50,10 +50,10 @@ public:
     // Renderer's name ("software", "opengl").
     std::string RendererName() const;
 
-protected:
+  protected:
     void AfterFrame() override;
 
-private:
+  private:
     bool OpenText(std::string* error);
     void UpdateOutputSize();
     Vec2 WindowToWorld(float x, float y) const;

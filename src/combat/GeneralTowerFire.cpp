@@ -1,0 +1,97 @@
+#include "combat/GeneralTowerFire.h"
+
+#include <algorithm>
+
+#include "board/UITower.h"
+#include "combat/FireSound.h"
+#include "combat/ITower.h"
+#include "combat/Projectile.h"
+#include "combat/TargetChoice.h"
+#include "combat/TowerParts.h"
+#include "enemies/Enemy.h"
+#include "enemies/EnemySpawner.h"
+#include "platform/Node.h"
+#include "platform/World.h"
+#include "session/GameManager.h"
+
+namespace bv {
+
+namespace {
+
+constexpr double kPausedLook = 1.0;
+constexpr double kIdleLook = 0.1;
+
+}  // namespace
+
+void GeneralTowerFire::Awake() {
+    anim = FindTowerAnimator(GetNode());
+    itower = FindTowerPart<ITower>(GetNode());
+    tower = FindTowerPart<UITower>(GetNode());
+    ZoneDesc desc;
+    desc.node = &GetNode();
+    desc.shape.kind = ZoneShape::Kind::Circle;
+    desc.shape.radius = range;
+    desc.layer = kZoneLayer;
+    desc.mask = Enemy::kZoneLayer;
+    desc.listener = this;
+    GetWorld().Zones().Add(desc);
+}
+
+void GeneralTowerFire::Start() {
+    // The interval is the card's at the moment the tower is put down; a later upgrade does not
+    // change it for this tower.
+    StartRoutine(Fire(itower ? itower->FireInterval() : 1.0f));
+}
+
+GameManager* GeneralTowerFire::Game() const { return GetWorld().Get<GameManager>(); }
+
+void GeneralTowerFire::OnTriggerStay(const TriggerContact& contact) {
+    if (!contact.otherNode || !contact.otherTag || *contact.otherTag != Enemy::kTag) return;
+    // Known enemies are found by their node, so the common case costs no component lookup.
+    for (const EnemyRef& known : detectedEnemies)
+        if (Enemy* e = known.Get(); e && &e->GetNode() == contact.otherNode) return;
+    Enemy* enemy = contact.otherNode->GetComponent<Enemy>();
+    if (enemy && enemy->Exists() && enemy->IsDetectable()) detectedEnemies.push_back(enemy->Ref());
+}
+
+void GeneralTowerFire::OnTriggerExit(const TriggerContact& contact) {
+    if (!contact.otherNode || !contact.otherTag || *contact.otherTag != Enemy::kTag || detectedEnemies.empty())
+        return;
+    auto it = std::find_if(detectedEnemies.begin(), detectedEnemies.end(), [&](const EnemyRef& known) {
+        Enemy* e = known.Get();
+        return e && &e->GetNode() == contact.otherNode;
+    });
+    if (it != detectedEnemies.end()) detectedEnemies.erase(it);
+}
+
+void GeneralTowerFire::PlayShotSound(const Enemy& target) {
+    GameManager* game = Game();
+    auto* spawner = GetWorld().Get<EnemySpawner>();
+    EnemyType levelType =
+        game && spawner ? spawner->GetCurrentLevelEnemyType(game->CurrentLevelNumber()) : EnemyType::Purple;
+    PlayOnMiddleChannel(GetWorld(), FireSound(tower->towerRace, levelType, target));
+}
+
+Routine GeneralTowerFire::Fire(float fireInterval) {
+    for (;;) {
+        GameManager* game = Game();
+        if (game && game->IsPlayPaused) {
+            co_await Wait(kPausedLook);
+            continue;
+        }
+        if (detectedEnemies.empty() || !tower || !tower->doFire) {
+            co_await Wait(kIdleLook);
+            continue;
+        }
+        // A pass that only cleared out a gone enemy looks again at once.
+        Enemy* target = ChooseTarget(detectedEnemies);
+        if (!target) continue;
+        if (anim) anim->SetTrigger("Attack");
+        PlayShotSound(*target);
+        if (itower) Projectile::Launch(GetWorld(), projectile, GetNode().WorldPosition(), *target, *itower);
+        float multiplier = game && game->SpeedMultiplier() > 0 ? game->SpeedMultiplier() : 1.0f;
+        co_await Wait(fireInterval / multiplier);
+    }
+}
+
+}  // namespace bv

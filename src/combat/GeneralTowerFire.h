@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "board/IFire.h"
+#include "enemies/EnemyRef.h"
+#include "platform/Component.h"
+#include "platform/TriggerZones.h"
+
+namespace bv {
+
+class GameManager;
+class ITower;
+class UITower;
+struct AnimatorPart;
+
+// The firing of most towers: one range zone that keeps the detectable enemies in it, and one shot
+// per fire interval at the enemy with the lowest ID, while the tower stands in a fire position.
+class GeneralTowerFire : public Component, public IFire, public TriggerListener {
+  public:
+    static constexpr std::uint32_t kZoneLayer = 1u << 4;
+
+    // The projectile template (combat layout) and the range zone's radius, from the tower template.
+    std::string projectile;
+    float range = 2;
+
+    // Enemies known in range, in the order they were seen.
+    std::vector<EnemyRef> detectedEnemies;
+    AnimatorPart* anim = nullptr;
+    ITower* itower = nullptr;
+    UITower* tower = nullptr;
+
+    Routine Fire(float fireInterval) override;
+    void ClearEnemiesQ() override { detectedEnemies.clear(); }
+
+    void Awake() override;
+    void Start() override;
+    void OnTriggerStay(const TriggerContact& contact) override;
+    void OnTriggerExit(const TriggerContact& contact) override;
+
+  private:
+    GameManager* Game() const;
+    void PlayShotSound(const Enemy& target);
+};
+
+}  // namespace bv

@@ -1,0 +1,89 @@
+#include "combat/MultishotTowerFire.h"
+
+#include <algorithm>
+
+#include "board/UITower.h"
+#include "combat/FireSound.h"
+#include "combat/ITower.h"
+#include "combat/Projectile.h"
+#include "combat/TargetChoice.h"
+#include "combat/TowerParts.h"
+#include "economy_ui/AudioManager.h"
+#include "enemies/Enemy.h"
+#include "platform/Node.h"
+#include "platform/World.h"
+#include "session/GameManager.h"
+
+namespace bv {
+
+namespace {
+
+constexpr double kPausedLook = 1.0;
+constexpr double kIdleLook = 0.1;
+
+}  // namespace
+
+void MultishotTowerFire::Awake() {
+    anim = FindTowerAnimator(GetNode());
+    itower = FindTowerPart<ITower>(GetNode());
+    tower = FindTowerPart<UITower>(GetNode());
+}
+
+void MultishotTowerFire::Start() { StartRoutine(Fire(itower ? itower->FireInterval() : 1.0f)); }
+
+GameManager* MultishotTowerFire::Game() const { return GetWorld().Get<GameManager>(); }
+
+int MultishotTowerFire::AddMuzzle(Node& muzzle) {
+    muzzleList.push_back(&muzzle);
+    detectedEnemies.resize(muzzleList.size());
+    return static_cast<int>(muzzleList.size()) - 1;
+}
+
+void MultishotTowerFire::ClearEnemiesQ() {
+    for (auto& list : detectedEnemies) list.clear();
+}
+
+void MultishotTowerFire::EnemyEntered(int muzzleNum, Enemy& enemy) {
+    if (muzzleNum < 0 || static_cast<std::size_t>(muzzleNum) >= detectedEnemies.size()) return;
+    detectedEnemies[static_cast<std::size_t>(muzzleNum)].push_back(enemy.Ref());
+}
+
+void MultishotTowerFire::EnemyLeft(int muzzleNum, const Node& enemyNode) {
+    if (muzzleNum < 0 || static_cast<std::size_t>(muzzleNum) >= detectedEnemies.size()) return;
+    auto& list = detectedEnemies[static_cast<std::size_t>(muzzleNum)];
+    auto it = std::find_if(list.begin(), list.end(), [&](const EnemyRef& known) {
+        Enemy* e = known.Get();
+        return e && &e->GetNode() == &enemyNode;
+    });
+    if (it != list.end()) list.erase(it);
+}
+
+Routine MultishotTowerFire::Fire(float fireInterval) {
+    std::vector<Enemy*> targets;
+    for (;;) {
+        GameManager* game = Game();
+        if (game && game->IsPlayPaused) {
+            co_await Wait(kPausedLook);
+            continue;
+        }
+        targets.assign(detectedEnemies.size(), nullptr);
+        bool any = false;
+        for (std::size_t i = 0; i < detectedEnemies.size(); ++i) {
+            if (detectedEnemies[i].empty() || !tower || !tower->doFire) continue;
+            targets[i] = ChooseTarget(detectedEnemies[i]);
+            any = any || targets[i];
+        }
+        if (!any) {
+            co_await Wait(kIdleLook);
+            continue;
+        }
+        if (anim) anim->SetTrigger("Attack");
+        for (std::size_t i = 0; i < targets.size(); ++i)
+            if (targets[i] && itower && i < muzzleList.size())
+                Projectile::Launch(GetWorld(), projectile, muzzleList[i]->WorldPosition(), *targets[i], *itower);
+        PlayOnMiddleChannel(GetWorld(), AudioManager::singleTarget);
+        co_await Wait(fireInterval);
+    }
+}
+
+}  // namespace bv

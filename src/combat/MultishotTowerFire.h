@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "board/IFire.h"
+#include "enemies/EnemyRef.h"
+#include "platform/Component.h"
+
+namespace bv {
+
+class Enemy;
+class GameManager;
+class ITower;
+class Node;
+class UITower;
+struct AnimatorPart;
+
+// The firing of the "Multi Shot" tower: several muzzles, each with its own zone and its own list
+// of enemies; every interval each muzzle that has a target fires one shot from where it sits. The
+// attack booster does not speed it up.
+class MultishotTowerFire : public Component, public IFire {
+  public:
+    std::string projectile;
+    // The muzzle points in order, and one list of enemies per muzzle in the same order.
+    std::vector<Node*> muzzleList;
+    std::vector<std::vector<EnemyRef>> detectedEnemies;
+    AnimatorPart* anim = nullptr;
+    ITower* itower = nullptr;
+    UITower* tower = nullptr;
+
+    Routine Fire(float fireInterval) override;
+    void ClearEnemiesQ() override;
+
+    // A muzzle's zone met or lost an enemy.
+    void EnemyEntered(int muzzleNum, Enemy& enemy);
+    void EnemyLeft(int muzzleNum, const Node& enemyNode);
+    // Adds a muzzle point (the muzzle's own node) at the end of the list.
+    int AddMuzzle(Node& muzzle);
+
+    void Awake() override;
+    void Start() override;
+
+  private:
+    GameManager* Game() const;
+};
+
+}  // namespace bv

@@ -1,0 +1,120 @@
+#include "combat/Projectile.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "combat/ITower.h"
+#include "enemies/Enemy.h"
+#include "platform/Layout.h"
+#include "platform/Node.h"
+#include "platform/World.h"
+
+namespace bv {
+
+namespace {
+
+constexpr double kHitParticleSeconds = 0.4;
+
+ProjectileType ProjectileTypeFromName(const std::string& name) {
+    if (name == "Poison") return ProjectileType::Poison;
+    if (name == "Ice") return ProjectileType::Ice;
+    if (name == "Splash") return ProjectileType::Splash;
+    return ProjectileType::SingleShot;
+}
+
+}  // namespace
+
+Projectile* Projectile::Launch(World& world, const std::string& templateName, Vec2 from, Enemy& target,
+                               ITower& tower) {
+    auto* layouts = world.Get<LayoutLibrary>();
+    Node* layer = target.GetNode().Parent();
+    std::string error;
+    const nlohmann::json* doc = layouts ? layouts->Document(kLayout, &error) : nullptr;
+    auto node = doc ? layouts->InstantiateTemplate(kLayout, templateName, &error) : nullptr;
+    if (!node || !layer) {
+        world.log.Error("Projectile: " + (layouts ? error : std::string("no layouts")));
+        return nullptr;
+    }
+    // The template's "projectile" object holds what the game reads of a shot.
+    const nlohmann::json settings = (*doc)["templates"][templateName].value("projectile", nlohmann::json::object());
+    auto& projectile = node->AddComponent<Projectile>();
+    projectile.hitParticle = settings.value("hitParticle", std::string());
+    projectile.projectileType = ProjectileTypeFromName(settings.value("projectileType", std::string()));
+    projectile.radius_ = settings.value("radius", projectile.radius_);
+    // Placed before it joins the world, so it starts where the tower stands.
+    Vec2 origin = layer->WorldPosition();
+    Vec2 scale = layer->WorldScale();
+    node->localPosition = {scale.x != 0 ? (from.x - origin.x) / scale.x : 0,
+                           scale.y != 0 ? (from.y - origin.y) / scale.y : 0};
+    layer->AddChild(std::move(node));
+    projectile.SetTarget(target);
+    projectile.SetTower(tower);
+    return &projectile;
+}
+
+void Projectile::SetTarget(Enemy& enemy) { target_ = enemy.Ref(); }
+
+ITower* Projectile::Tower() const { return towerAlive_ && *towerAlive_ ? tower_ : nullptr; }
+
+void Projectile::SetTower(ITower& tower) {
+    tower_ = &tower;
+    towerAlive_ = tower.AliveToken();
+}
+
+void Projectile::Awake() {
+    startTime = GetWorld().TimeSeconds();
+    startPosition = GetNode().WorldPosition();
+    ZoneDesc desc;
+    desc.node = &GetNode();
+    desc.shape.kind = ZoneShape::Kind::Circle;
+    desc.shape.radius = radius_;
+    desc.layer = kZoneLayer;
+    desc.mask = Enemy::kZoneLayer;
+    desc.listener = this;
+    GetWorld().Zones().Add(desc);
+}
+
+void Projectile::FixedUpdate() {
+    if (done_) return;
+    Enemy* target = Target();
+    if (!target) {
+        done_ = true;
+        GetNode().Destroy();
+        return;
+    }
+    Vec2 to = target->GetNode().WorldPosition();
+    float t = std::clamp(static_cast<float>((GetWorld().TimeSeconds() - startTime) * speed), 0.0f, 1.0f);
+    Node& node = GetNode();
+    node.SetWorldPosition({startPosition.x + (to.x - startPosition.x) * t,
+                           startPosition.y + (to.y - startPosition.y) * t});
+    Vec2 heading = to - startPosition;
+    if (heading.x != 0 || heading.y != 0)
+        node.rotation = static_cast<float>(std::atan2(heading.y, heading.x) * 180.0 / 3.14159265358979323846);
+}
+
+void Projectile::OnTriggerEnter(const TriggerContact& contact) {
+    if (done_ || !contact.otherNode || !contact.otherTag || *contact.otherTag != Enemy::kTag) return;
+    Enemy* target = Target();
+    if (!target || &target->GetNode() != contact.otherNode) return;
+    done_ = true;
+    if (!hitParticle.empty()) ShowHitParticle(target->GetNode().WorldPosition());
+    if (ITower* tower = Tower()) tower->Hit(target);
+    GetNode().Destroy();
+}
+
+void Projectile::ShowHitParticle(Vec2 at) {
+    World& world = GetWorld();
+    auto* layouts = world.Get<LayoutLibrary>();
+    Node* layer = GetNode().Parent();
+    std::string error;
+    auto effect = layouts && layer ? layouts->InstantiateTemplate(kLayout, hitParticle, &error) : nullptr;
+    if (!effect) {
+        world.log.Error("Projectile: " + error);
+        return;
+    }
+    Node& shown = layer->AddChild(std::move(effect));
+    shown.SetWorldPosition(at);
+    world.Tweening().FadeTo(shown, 0, kHitParticleSeconds).OnComplete([&shown] { shown.Destroy(); });
+}
+
+}  // namespace bv

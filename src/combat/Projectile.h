@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "enemies/EnemyRef.h"
+#include "platform/Component.h"
+#include "platform/Geometry.h"
+#include "platform/TriggerZones.h"
+
+namespace bv {
+
+class Enemy;
+class ITower;
+class World;
+
+enum class ProjectileType { SingleShot = 0, Poison = 1, Ice = 2, Splash = 3 };
+
+// A shot: it homes in on one enemy, arriving 1/7 s after launch whatever the distance, hands that
+// enemy to the tower kind's hit on touching it, and goes with its target if the target goes first.
+// Other enemies on the way are passed through.
+class Projectile : public Component, public TriggerListener {
+  public:
+    // Where the projectile templates live.
+    static constexpr const char* kLayout = "combat";
+    static constexpr std::uint32_t kZoneLayer = 1u << 5;
+    static constexpr float speed = 7;
+
+    // Creates a projectile of the named template at a world position, flying at the target for
+    // the tower kind, in the layer the target walks in. Null (logged) when the template is missing.
+    static Projectile* Launch(World& world, const std::string& templateName, Vec2 from, Enemy& target,
+                              ITower& tower);
+
+    // An effect template of the combat layout shown where the shot lands; empty for none.
+    std::string hitParticle;
+    ProjectileType projectileType = ProjectileType::SingleShot;
+    double startTime = 0;
+    Vec2 startPosition;
+
+    Enemy* Target() const { return target_.Get(); }
+    void SetTarget(Enemy& enemy);
+    // The kind that fired it, while it is still in the game.
+    ITower* Tower() const;
+    void SetTower(ITower& tower);
+
+    void Awake() override;
+    void FixedUpdate() override;
+    void OnTriggerEnter(const TriggerContact& contact) override;
+
+  private:
+    void ShowHitParticle(Vec2 at);
+
+    EnemyRef target_;
+    ITower* tower_ = nullptr;
+    std::shared_ptr<const bool> towerAlive_;
+    float radius_ = 0.12f;
+    bool done_ = false;
+};
+
+}  // namespace bv
