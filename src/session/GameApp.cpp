@@ -1,5 +1,7 @@
 #include "session/GameApp.h"
 
+#include "economy_ui/AudioManager.h"
+
 #include "session/GameManager.h"
 #include "session/GameScene.h"
 
@@ -59,6 +61,8 @@ bool GameApp::Boot(std::string* error) {
     prefs_ = std::make_unique<PlayerPrefsManager>(services_.storage.Prefs(), services_.log, build_,
                                                   services_.settings, &localization_);
     world_.Register<PlayerPrefsManager>(prefs_.get());
+    // The sound manager lives for the whole process, like the preference manager.
+    world_.PersistentRoot().CreateChild("AudioManager").AddComponent<AudioManager>();
     metrix_.levelNumber = [this] { return Game() ? Game()->currentLevelNumber : prefs_->CurrentLevel(); };
     // Until the loader and the area map exist, the game opens the current area's scene directly.
     int area = prefs_->CurrentArea();

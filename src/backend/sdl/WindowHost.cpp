@@ -105,14 +105,6 @@ void WindowHost::Present() {
     if (renderer_ && !target_) SDL_RenderPresent(renderer_);
 }
 
-void WindowHost::AfterFrame() {
-    // The sound manager outlives scenes; until the start-up scene creates it, the window program
-    // does, so the game has its music and effects.
-    World& world = App().GetWorld();
-    if (!world.Get<AudioManager>())
-        world.PersistentRoot().CreateChild("AudioManager").AddComponent<AudioManager>();
-}
-
 void WindowHost::Advance(double seconds) {
     Ticks total = SecondsToTicks(seconds);
     while (total > 0 && !quit_) {

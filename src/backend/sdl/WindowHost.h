@@ -51,7 +51,6 @@ class WindowHost : public AppHost {
     std::string RendererName() const;
 
   protected:
-    void AfterFrame() override;
 
   private:
     bool OpenText(std::string* error);
