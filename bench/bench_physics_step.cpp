@@ -1,8 +1,13 @@
 // One physics step of a busy level in the real Area1 scene: 60 enemies walking the road with their
-// hit areas, the detection and end zones, and (in the second case) 12 tower-range zones listening
-// for enemies and 100 live traps. Each iteration is one frame of exactly one physics step, so the
-// frame's light per-frame phases are included. Every 250 steps the enemies go back to where they
-// started, outside the timing, so the measured scene stays the same.
+// hit areas, the detection and end zones, and (in the later cases) 12 tower-range zones listening
+// for enemies, and 100 live traps, or 50 traps and 50 shots flying at enemies as projectiles do.
+// Each iteration is one frame of exactly one physics step, so the frame's light per-frame phases
+// are included. Every 250 steps the enemies go back to where they started, outside the timing, so
+// the measured scene stays the same.
+//
+// Instruction counts, which a shared machine does not disturb: run under
+//   valgrind --tool=callgrind --toggle-collect='*MeasuredFrame*' bench_physics_step --benchmark_filter=...
+// and divide the collected instructions by the calls of MeasuredFrame.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -40,8 +45,52 @@ class CountingTrap final : public ITrap {
 class RangeZone final : public TriggerListener {
   public:
     void OnTriggerStay(const TriggerContact&) override { ++seen; }
-    long seen = 0;
+    void OnTriggerExit(const TriggerContact&) override { ++left; }
+    long seen = 0, left = 0;
 };
+
+// A shot as the projectiles fly: a small circle moving every step towards its enemy, done when it
+// touches it. Instead of going it starts again from its tower at the next enemy, so the number of
+// shots in the air stays the same.
+class Shot final : public Component, public TriggerListener {
+  public:
+    static constexpr std::uint32_t kZoneLayer = 1u << 5;
+    static constexpr float kSpeed = 7;
+
+    Vec2 tower;
+    const std::vector<Enemy*>* targets = nullptr;
+    std::size_t next = 0;
+    long hits = 0;
+
+    void Awake() override {
+        ZoneDesc desc;
+        desc.node = &GetNode();
+        desc.shape.radius = 0.12f;
+        desc.layer = kZoneLayer;
+        desc.mask = Enemy::kZoneLayer;
+        desc.listener = this;
+        GetWorld().Zones().Add(desc);
+    }
+    void FixedUpdate() override {
+        Node& node = GetNode();
+        Vec2 at = node.WorldPosition();
+        Vec2 to = Target().GetNode().WorldPosition() - at;
+        float length = to.Length();
+        float stride = kSpeed * kPhysicsStepSeconds;
+        node.SetWorldPosition(length > stride ? at + to * (stride / length) : at + to);
+    }
+    void OnTriggerEnter(const TriggerContact& contact) override {
+        if (contact.otherNode != &Target().GetNode()) return;
+        ++hits;
+        next = (next + 7) % targets->size();
+        GetNode().SetWorldPosition(tower);
+    }
+
+  private:
+    Enemy& Target() const { return *(*targets)[next]; }
+};
+
+enum class Load { Enemies, RangesAndTraps, RangesTrapsAndShots };
 
 struct Level {
     Log log;
@@ -59,7 +108,9 @@ struct Level {
     std::vector<std::unique_ptr<RangeZone>> ranges;
     CountingTrap trap;
 
-    explicit Level(bool withTowersAndTraps) {
+    std::vector<Shot*> shots;
+
+    explicit Level(Load load) {
         storage.prefs.SetInt("VCode", 39);
         app = std::make_unique<GameApp>(
             GameServices{log, clock, random, storage, settings, assets, analytics, audio});
@@ -91,24 +142,37 @@ struct Level {
         for (Enemy* e : enemies)
             saved.push_back(Saved{e->Move()->startPosition, e->Move()->targetPosition, e->Move()->roadIndex});
 
-        if (withTowersAndTraps) {
+        if (load != Load::Enemies) {
             Node& layer = *world.SceneRoot().Find("enemiesParent");
             const auto& road = spawner->Road;
+            std::vector<Vec2> towers;
             for (int t = 0; t < 12; ++t) {
-                // Beside the road, as fire positions are.
+                // Beside the road, as fire positions are; the ranges of the tower kinds differ.
                 Vec2 a = road[static_cast<std::size_t>(t % (road.size() - 1))];
                 Vec2 b = road[static_cast<std::size_t>(t % (road.size() - 1)) + 1];
                 Node& n = layer.CreateChild("range" + std::to_string(t));
                 n.SetWorldPosition(Vec2{(a.x + b.x) / 2 + 0.8f, (a.y + b.y) / 2 + 0.8f});
+                towers.push_back(n.WorldPosition());
                 ranges.push_back(std::make_unique<RangeZone>());
                 ZoneDesc d;
                 d.node = &n;
-                d.shape.radius = 2.0f;
+                d.shape.radius = 1.5f + static_cast<float>(t % 5) * 0.25f;
+                d.layer = 1u << 4;
                 d.mask = Enemy::kZoneLayer;
                 d.listener = ranges.back().get();
                 world.Zones().Add(d);
             }
-            for (int k = 0; k < 100; ++k) {
+            int traps = load == Load::RangesAndTraps ? 100 : 50;
+            for (int k = 0; k < 100 - traps; ++k) {
+                Node& n = layer.CreateChild("shot");
+                Shot& shot = n.AddComponent<Shot>();
+                shot.tower = towers[static_cast<std::size_t>(k % 12)];
+                shot.targets = &enemies;
+                shot.next = static_cast<std::size_t>(k * 13 % 60);
+                n.SetWorldPosition(shot.tower);
+                shots.push_back(&shot);
+            }
+            for (int k = 0; k < traps; ++k) {
                 Vec2 at = enemies[static_cast<std::size_t>(k % 60)]->GetNode().WorldPosition();
                 TrapCollider* trapCollider = TrapCollider::Create(world, layer, at);
                 trapCollider->SetTrap(&trap);
@@ -141,11 +205,16 @@ struct Level {
     std::vector<Saved> saved;
 };
 
-void RunSteps(benchmark::State& state, bool withTowersAndTraps) {
-    Level level(withTowersAndTraps);
+// Out of line so that an instruction count can be collected for the measured frames alone.
+[[gnu::noinline]] void MeasuredFrame(Level& level) {
+    level.Frame();
+}
+
+void RunSteps(benchmark::State& state, Load load) {
+    Level level(load);
     int sinceReset = 0;
     for (auto _ : state) {
-        level.Frame();
+        MeasuredFrame(level);
         if (++sinceReset == 250) {
             state.PauseTiming();
             level.Reset();
@@ -154,21 +223,30 @@ void RunSteps(benchmark::State& state, bool withTowersAndTraps) {
         }
     }
     state.counters["zones"] = static_cast<double>(level.app->GetWorld().Zones().ZoneCount());
+    long hits = 0;
+    for (const Shot* shot : level.shots) hits += shot->hits;
+    double steps = static_cast<double>(state.iterations());
+    if (!level.shots.empty()) state.counters["shotHits/step"] = static_cast<double>(hits) / steps;
 }
 
 void BM_PhysicsStep_60Enemies(benchmark::State& state) {
-    RunSteps(state, false);
+    RunSteps(state, Load::Enemies);
 }
 void BM_PhysicsStep_60Enemies_12Ranges_100Traps(benchmark::State& state) {
-    RunSteps(state, true);
+    RunSteps(state, Load::RangesAndTraps);
+}
+// The level at its busiest: the enemies, twelve firing towers' ranges, 50 traps and 50 shots.
+void BM_PhysicsStep_60Enemies_12Ranges_50Traps_50Shots(benchmark::State& state) {
+    RunSteps(state, Load::RangesTrapsAndShots);
 }
 
-BENCHMARK(BM_PhysicsStep_60Enemies)
-    ->Repetitions(5)
+BENCHMARK(BM_PhysicsStep_60Enemies)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStep_60Enemies_12Ranges_100Traps)
+    ->Repetitions(9)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PhysicsStep_60Enemies_12Ranges_100Traps)
-    ->Repetitions(5)
+BENCHMARK(BM_PhysicsStep_60Enemies_12Ranges_50Traps_50Shots)
+    ->Repetitions(9)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
 

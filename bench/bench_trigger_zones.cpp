@@ -1,6 +1,10 @@
 // One physics step of the trigger zones under a busy level: 15 tower ranges, 60 walking enemies,
 // 100 shots and traps, the end zone and the preparation zone. Only Step() is timed; the enemies and
 // shots are moved between steps, outside the measured time.
+//
+// Instruction counts, which a shared machine does not disturb: run under
+//   valgrind --tool=callgrind --toggle-collect='*MeasuredStep*' bench_trigger_zones --benchmark_filter=...
+// and divide the collected instructions by the calls of MeasuredStep.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -153,6 +157,11 @@ struct Level {
     std::vector<Chaser> chasers;
 };
 
+// Out of line so that an instruction count can be collected for the measured steps alone.
+[[gnu::noinline]] void MeasuredStep(TriggerZones& zones) {
+    zones.Step();
+}
+
 void RunLevel(benchmark::State& state, bool everyoneListens) {
     Level level(everyoneListens);
     for (int i = 0; i < 50; ++i) {  // settle, so that steady-state stays dominate as in play
@@ -162,7 +171,7 @@ void RunLevel(benchmark::State& state, bool everyoneListens) {
     for (auto _ : state) {
         level.Move();
         auto start = std::chrono::steady_clock::now();
-        level.zones.Step();
+        MeasuredStep(level.zones);
         auto stop = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
     }

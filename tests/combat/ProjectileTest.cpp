@@ -69,7 +69,9 @@ TEST_F(ProjectileFlight, FollowsAMovingTargetAndArrivesAfterASeventhOfASecondFro
         ASSERT_EQ(tower.hits, (std::vector<int>{1})) << distance;
         double flight = tower.times.front() - launched;
         EXPECT_LE(flight, 1.0 / 7 + 0.04) << distance;
-        if (distance > 5) EXPECT_GE(flight, 0.12) << "a far shot touches only as it arrives";
+        if (distance > 5) {
+            EXPECT_GE(flight, 0.12) << "a far shot touches only as it arrives";
+        }
         game.Advance(kFrame);
         EXPECT_FALSE(InTheAir(shot));
         tower.hits.clear();

@@ -9,6 +9,7 @@ namespace bv {
 namespace {
 
 using testing::CombatTest;
+using testing::kFrame;
 
 class TargetChoice : public CombatTest {
   protected:
@@ -50,7 +51,9 @@ TEST_F(TargetChoice, PicksTheLowestIdAndStopsAtTheFirstRemovedEntry) {
         Enemy* chosen = ChooseTarget(list);
         EXPECT_EQ(chosen ? chosen->ID() : -1, c.chosen) << ::testing::PrintToString(c.list);
         EXPECT_EQ(IdsOf(list), c.after) << ::testing::PrintToString(c.list);
-        if (c.list == std::vector<int>{6, 6}) EXPECT_EQ(chosen, first);
+        if (c.list == std::vector<int>{6, 6}) {
+            EXPECT_EQ(chosen, first);
+        }
         game.Spawner()->DestroyAllEnemies();
         game.Advance(kFrame);
     }

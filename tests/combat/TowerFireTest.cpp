@@ -59,6 +59,7 @@ TEST_F(TowerFire, TheAttackBoosterShortensTheGeneralIntervalButNotTheMultiMuzzle
     UITower* single = PlaceTower(TowerRace::SingleTarget, TowerType::Tower1, 1, true, 4);
     Target(1, Near(single));
     EXPECT_FLOAT_EQ(KindOf(single).FireInterval(), 0.75f);
+    game.Advance(0.8);  // past the first shot, whose wait begins before the frame's routines run
     ExpectGaps(ShotTimes(single, 2.4), 0.75);
 
     game.Game().SetSpeedMultiplier(1.5f);
@@ -68,6 +69,7 @@ TEST_F(TowerFire, TheAttackBoosterShortensTheGeneralIntervalButNotTheMultiMuzzle
     single->GetNode().Destroy();
     UITower* multi = PlaceTower(TowerRace::SingleTarget, TowerType::Tower4, 1, true, 4);
     ASSERT_NE(multi->GetNode().GetComponent<MultishotTowerFire>(), nullptr);
+    game.Advance(0.8);
     ExpectGaps(ShotTimes(multi, 2.4), 0.75);
 }
 
@@ -166,7 +168,9 @@ TEST_F(TowerFire, SoundsByRaceWithTheGuardSoundForBluntedHitsOnAnythingButTheBos
     ASSERT_GE(game.audio.Count(AudioManager::breakShot), 1);
     EXPECT_EQ(game.audio.Count(AudioManager::hitGuard), 0);
     for (const auto& [source, clip] : game.audio.played)
-        if (clip == AudioManager::breakShot) EXPECT_EQ(source, "midAudioSource");
+        if (clip == AudioManager::breakShot) {
+            EXPECT_EQ(source, "midAudioSource");
+        }
 }
 
 }  // namespace

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "backend/headless/LevelRecord.h"
+#include "platform/Geometry.h"
+#include "platform/Time.h"
+
+namespace bv {
+
+class GameApp;
+class GameCanvasUIManager;
+class Node;
+class UITower;
+
+// What the bot needs of the program around the game: the running app, a frame of game time, and
+// a fresh start on the same profile (after it set the level it starts at).
+struct BotHost {
+    std::function<GameApp&()> app;
+    std::function<void(Ticks)> frame;
+    std::function<bool(std::string*)> restart;
+};
+
+// Plays levels with a plain policy, through the player's own actions only: it taps the creation
+// button when the energy allows, drags equal towers together, keeps its strongest towers in the
+// open fire positions and taps the fight-boss button when the game says the board is strong
+// enough (or after the level before the boss has been passed twice since the loss). It opens no
+// position and changes no value by itself.
+class Bot {
+  public:
+    struct Outcome {
+        std::vector<LevelRecord> levels;
+        int firstLevel = 0, lastLevel = 0;
+        int highestPassed = 0;
+        bool finished = false;  // passed the last level asked for
+        std::string stopReason;
+        double gameSeconds = 0;
+        // Processor time of the play itself (the start-up before it not counted).
+        double cpuSeconds = 0;
+    };
+
+    // Levels 1 and 2 need the tutorial's fire position, which the game does not have yet.
+    static constexpr int kFirstPlayableLevel = 3;
+    // Attempts in a row without a new highest level after which the bot calls it a stall.
+    int stallAttempts = 12;
+    // Seconds between two looks at the board; one action per look, as a player's hands go.
+    double thinkSeconds = 0.1;
+    // Called as each level ends.
+    std::function<void(const LevelRecord&)> onLevel;
+
+    Bot(BotHost host, std::ostream& progress) : host_(std::move(host)), progress_(progress) {}
+
+    Outcome Play(int firstLevel, int lastLevel);
+
+  private:
+    struct Attempt {
+        int level = 0;
+        bool boss = false;
+        std::string enemyType;
+        double startTime = 0;
+        int maxId = 0;
+        double unitHealth = 0;
+        double bossHealth = 0;
+        double bossLeft = 1;
+        int source = 0, sink = 0;
+        double power = 0;
+    };
+
+    bool StartAt(int level, std::string* error);
+    void Observe(Outcome& out);
+    void Finish(Outcome& out, bool passed);
+    // One action at most; returns the seconds until the next look.
+    double Act();
+    bool TryMerge(GameCanvasUIManager& canvas);
+    bool TryFillFirePositions(GameCanvasUIManager& canvas);
+    bool TryCreate(GameCanvasUIManager& canvas);
+    bool TryFightBoss();
+    void Tap(Node& node);
+    void Drag(Vec2 from, Vec2 to);
+    static double Strength(const UITower& tower);
+    double Now();
+
+    BotHost host_;
+    std::ostream& progress_;
+    std::optional<Attempt> attempt_;
+    int attempts_ = 0;
+    int sinceProgress_ = 0;
+    int passesSinceBossLoss_ = 0;
+    bool bossWasPending_ = false;
+    double nextThink_ = 0;
+    double lastEnd_ = 0;
+};
+
+}  // namespace bv
