@@ -25,7 +25,8 @@ std::string FreshProfileDir() {
 }
 
 int RunBot(bv::AppHost& host, const bv::CommandLine& options) {
-    bv::BotHost botHost{[&host]() -> bv::GameApp& { return host.App(); }, [&host](bv::Ticks dt) { host.Frame(dt); },
+    bv::BotHost botHost{[&host]() -> bv::GameApp& { return host.App(); },
+                        [&host](bv::Ticks dt) { host.Frame(dt); },
                         [&host](std::string* error) { return host.Restart(error); }};
     bv::Bot bot(botHost, std::cerr);
     bool headerShown = false;

@@ -19,10 +19,14 @@ const char* FireSound(TowerRace race, EnemyType levelType, const Enemy& target) 
     switch (race) {
         case TowerRace::SingleTarget:
             return Guarded(levelType == EnemyType::Green, target, AudioManager::singleTarget);
-        case TowerRace::Poison: return Guarded(levelType == EnemyType::Red, target, AudioManager::poison);
-        case TowerRace::Freeze: return Guarded(levelType == EnemyType::Blue, target, AudioManager::freeze);
-        case TowerRace::Splash: return Guarded(levelType == EnemyType::Brown, target, AudioManager::splash);
-        case TowerRace::Break: return AudioManager::breakShot;
+        case TowerRace::Poison:
+            return Guarded(levelType == EnemyType::Red, target, AudioManager::poison);
+        case TowerRace::Freeze:
+            return Guarded(levelType == EnemyType::Blue, target, AudioManager::freeze);
+        case TowerRace::Splash:
+            return Guarded(levelType == EnemyType::Brown, target, AudioManager::splash);
+        case TowerRace::Break:
+            return AudioManager::breakShot;
     }
     return nullptr;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "board/UITower.h"
+#include "combat/EnemyContact.h"
 #include "combat/FireSound.h"
 #include "combat/ITower.h"
 #include "combat/Projectile.h"
@@ -43,24 +44,24 @@ void GeneralTowerFire::Start() {
     StartRoutine(Fire(itower ? itower->FireInterval() : 1.0f));
 }
 
-GameManager* GeneralTowerFire::Game() const { return GetWorld().Get<GameManager>(); }
+GameManager* GeneralTowerFire::Game() const {
+    return GetWorld().Get<GameManager>();
+}
 
 void GeneralTowerFire::OnTriggerStay(const TriggerContact& contact) {
-    if (!contact.otherNode || !contact.otherTag || *contact.otherTag != Enemy::kTag) return;
-    // Known enemies are found by their node, so the common case costs no component lookup.
-    for (const EnemyRef& known : detectedEnemies)
-        if (Enemy* e = known.Get(); e && &e->GetNode() == contact.otherNode) return;
+    // Known enemies are found by their hit area, so the common case costs one comparison each.
+    for (const DetectedEnemy& known : detectedEnemies)
+        if (known.zone == contact.other) return;
+    if (!IsEnemyContact(contact)) return;
     Enemy* enemy = contact.otherNode->GetComponent<Enemy>();
-    if (enemy && enemy->Exists() && enemy->IsDetectable()) detectedEnemies.push_back(enemy->Ref());
+    if (enemy && enemy->Exists() && enemy->IsDetectable())
+        detectedEnemies.push_back(DetectedEnemy{enemy->Ref(), contact.other});
 }
 
 void GeneralTowerFire::OnTriggerExit(const TriggerContact& contact) {
-    if (!contact.otherNode || !contact.otherTag || *contact.otherTag != Enemy::kTag || detectedEnemies.empty())
-        return;
-    auto it = std::find_if(detectedEnemies.begin(), detectedEnemies.end(), [&](const EnemyRef& known) {
-        Enemy* e = known.Get();
-        return e && &e->GetNode() == contact.otherNode;
-    });
+    if (detectedEnemies.empty()) return;
+    auto it = std::find_if(detectedEnemies.begin(), detectedEnemies.end(),
+                           [&](const DetectedEnemy& known) { return known.zone == contact.other; });
     if (it != detectedEnemies.end()) detectedEnemies.erase(it);
 }
 

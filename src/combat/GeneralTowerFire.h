@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "board/IFire.h"
-#include "enemies/EnemyRef.h"
+#include "combat/DetectedEnemy.h"
 #include "platform/Component.h"
 #include "platform/TriggerZones.h"
 
@@ -27,7 +27,7 @@ class GeneralTowerFire : public Component, public IFire, public TriggerListener 
     float range = 2;
 
     // Enemies known in range, in the order they were seen.
-    std::vector<EnemyRef> detectedEnemies;
+    std::vector<DetectedEnemy> detectedEnemies;
     AnimatorPart* anim = nullptr;
     ITower* itower = nullptr;
     UITower* tower = nullptr;

@@ -29,9 +29,13 @@ void MultishotTowerFire::Awake() {
     tower = FindTowerPart<UITower>(GetNode());
 }
 
-void MultishotTowerFire::Start() { StartRoutine(Fire(itower ? itower->FireInterval() : 1.0f)); }
+void MultishotTowerFire::Start() {
+    StartRoutine(Fire(itower ? itower->FireInterval() : 1.0f));
+}
 
-GameManager* MultishotTowerFire::Game() const { return GetWorld().Get<GameManager>(); }
+GameManager* MultishotTowerFire::Game() const {
+    return GetWorld().Get<GameManager>();
+}
 
 int MultishotTowerFire::AddMuzzle(Node& muzzle) {
     muzzleList.push_back(&muzzle);
@@ -45,16 +49,15 @@ void MultishotTowerFire::ClearEnemiesQ() {
 
 void MultishotTowerFire::EnemyEntered(int muzzleNum, Enemy& enemy) {
     if (muzzleNum < 0 || static_cast<std::size_t>(muzzleNum) >= detectedEnemies.size()) return;
-    detectedEnemies[static_cast<std::size_t>(muzzleNum)].push_back(enemy.Ref());
+    detectedEnemies[static_cast<std::size_t>(muzzleNum)].push_back(
+        DetectedEnemy{enemy.Ref(), enemy.HitArea()});
 }
 
-void MultishotTowerFire::EnemyLeft(int muzzleNum, const Node& enemyNode) {
+void MultishotTowerFire::EnemyLeft(int muzzleNum, ZoneId hitArea) {
     if (muzzleNum < 0 || static_cast<std::size_t>(muzzleNum) >= detectedEnemies.size()) return;
     auto& list = detectedEnemies[static_cast<std::size_t>(muzzleNum)];
-    auto it = std::find_if(list.begin(), list.end(), [&](const EnemyRef& known) {
-        Enemy* e = known.Get();
-        return e && &e->GetNode() == &enemyNode;
-    });
+    auto it = std::find_if(list.begin(), list.end(),
+                           [&](const DetectedEnemy& known) { return known.zone == hitArea; });
     if (it != list.end()) list.erase(it);
 }
 
@@ -80,7 +83,8 @@ Routine MultishotTowerFire::Fire(float fireInterval) {
         if (anim) anim->SetTrigger("Attack");
         for (std::size_t i = 0; i < targets.size(); ++i)
             if (targets[i] && itower && i < muzzleList.size())
-                Projectile::Launch(GetWorld(), projectile, muzzleList[i]->WorldPosition(), *targets[i], *itower);
+                Projectile::Launch(GetWorld(), projectile, muzzleList[i]->WorldPosition(), *targets[i],
+                                   *itower);
         PlayOnMiddleChannel(GetWorld(), AudioManager::singleTarget);
         co_await Wait(fireInterval);
     }

@@ -4,8 +4,9 @@
 #include <vector>
 
 #include "board/IFire.h"
-#include "enemies/EnemyRef.h"
+#include "combat/DetectedEnemy.h"
 #include "platform/Component.h"
+#include "platform/TriggerZones.h"
 
 namespace bv {
 
@@ -24,7 +25,7 @@ class MultishotTowerFire : public Component, public IFire {
     std::string projectile;
     // The muzzle points in order, and one list of enemies per muzzle in the same order.
     std::vector<Node*> muzzleList;
-    std::vector<std::vector<EnemyRef>> detectedEnemies;
+    std::vector<std::vector<DetectedEnemy>> detectedEnemies;
     AnimatorPart* anim = nullptr;
     ITower* itower = nullptr;
     UITower* tower = nullptr;
@@ -34,7 +35,7 @@ class MultishotTowerFire : public Component, public IFire {
 
     // A muzzle's zone met or lost an enemy.
     void EnemyEntered(int muzzleNum, Enemy& enemy);
-    void EnemyLeft(int muzzleNum, const Node& enemyNode);
+    void EnemyLeft(int muzzleNum, ZoneId hitArea);
     // Adds a muzzle point (the muzzle's own node) at the end of the list.
     int AddMuzzle(Node& muzzle);
 

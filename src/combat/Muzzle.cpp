@@ -1,5 +1,6 @@
 #include "combat/Muzzle.h"
 
+#include "combat/EnemyContact.h"
 #include "combat/MultishotTowerFire.h"
 #include "combat/TowerParts.h"
 #include "enemies/Enemy.h"
@@ -27,13 +28,12 @@ void Muzzle::Start() {
 }
 
 void Muzzle::OnTriggerEnter(const TriggerContact& contact) {
-    if (!towerFire || !contact.otherNode || !contact.otherTag || *contact.otherTag != Enemy::kTag) return;
+    if (!towerFire || !IsEnemyContact(contact)) return;
     if (auto* enemy = contact.otherNode->GetComponent<Enemy>()) towerFire->EnemyEntered(muzzleNum, *enemy);
 }
 
 void Muzzle::OnTriggerExit(const TriggerContact& contact) {
-    if (!towerFire || !contact.otherNode || !contact.otherTag || *contact.otherTag != Enemy::kTag) return;
-    towerFire->EnemyLeft(muzzleNum, *contact.otherNode);
+    if (towerFire) towerFire->EnemyLeft(muzzleNum, contact.other);
 }
 
 }  // namespace bv

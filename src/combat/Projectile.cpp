@@ -36,7 +36,8 @@ Projectile* Projectile::Launch(World& world, const std::string& templateName, Ve
         return nullptr;
     }
     // The template's "projectile" object holds what the game reads of a shot.
-    const nlohmann::json settings = (*doc)["templates"][templateName].value("projectile", nlohmann::json::object());
+    const nlohmann::json settings =
+        (*doc)["templates"][templateName].value("projectile", nlohmann::json::object());
     auto& projectile = node->AddComponent<Projectile>();
     projectile.hitParticle = settings.value("hitParticle", std::string());
     projectile.projectileType = ProjectileTypeFromName(settings.value("projectileType", std::string()));
@@ -52,9 +53,13 @@ Projectile* Projectile::Launch(World& world, const std::string& templateName, Ve
     return &projectile;
 }
 
-void Projectile::SetTarget(Enemy& enemy) { target_ = enemy.Ref(); }
+void Projectile::SetTarget(Enemy& enemy) {
+    target_ = enemy.Ref();
+}
 
-ITower* Projectile::Tower() const { return towerAlive_ && *towerAlive_ ? tower_ : nullptr; }
+ITower* Projectile::Tower() const {
+    return towerAlive_ && *towerAlive_ ? tower_ : nullptr;
+}
 
 void Projectile::SetTower(ITower& tower) {
     tower_ = &tower;
@@ -64,14 +69,17 @@ void Projectile::SetTower(ITower& tower) {
 void Projectile::Awake() {
     startTime = GetWorld().TimeSeconds();
     startPosition = GetNode().WorldPosition();
-    ZoneDesc desc;
-    desc.node = &GetNode();
-    desc.shape.kind = ZoneShape::Kind::Circle;
-    desc.shape.radius = radius_;
-    desc.layer = kZoneLayer;
-    desc.mask = Enemy::kZoneLayer;
-    desc.listener = this;
-    GetWorld().Zones().Add(desc);
+}
+
+bool Projectile::Touches(const Enemy& target) const {
+    World& world = GetWorld();
+    if (!world.Zones().IsActive(target.HitArea())) return false;
+    const Node& node = GetNode();
+    Vec2 ownScale = node.WorldScale(), targetScale = target.GetNode().WorldScale();
+    float reach = radius_ * std::max(std::abs(ownScale.x), std::abs(ownScale.y)) +
+                  target.hitRadius * std::max(std::abs(targetScale.x), std::abs(targetScale.y));
+    Vec2 d = node.WorldPosition() - target.GetNode().WorldPosition();
+    return d.x * d.x + d.y * d.y <= reach * reach;
 }
 
 void Projectile::FixedUpdate() {
@@ -85,20 +93,18 @@ void Projectile::FixedUpdate() {
     Vec2 to = target->GetNode().WorldPosition();
     float t = std::clamp(static_cast<float>((GetWorld().TimeSeconds() - startTime) * speed), 0.0f, 1.0f);
     Node& node = GetNode();
-    node.SetWorldPosition({startPosition.x + (to.x - startPosition.x) * t,
-                           startPosition.y + (to.y - startPosition.y) * t});
+    node.SetWorldPosition(
+        {startPosition.x + (to.x - startPosition.x) * t, startPosition.y + (to.y - startPosition.y) * t});
     Vec2 heading = to - startPosition;
     if (heading.x != 0 || heading.y != 0)
         node.rotation = static_cast<float>(std::atan2(heading.y, heading.x) * 180.0 / 3.14159265358979323846);
+    if (Touches(*target)) Land(*target);
 }
 
-void Projectile::OnTriggerEnter(const TriggerContact& contact) {
-    if (done_ || !contact.otherNode || !contact.otherTag || *contact.otherTag != Enemy::kTag) return;
-    Enemy* target = Target();
-    if (!target || &target->GetNode() != contact.otherNode) return;
+void Projectile::Land(Enemy& target) {
     done_ = true;
-    if (!hitParticle.empty()) ShowHitParticle(target->GetNode().WorldPosition());
-    if (ITower* tower = Tower()) tower->Hit(target);
+    if (!hitParticle.empty()) ShowHitParticle(target.GetNode().WorldPosition());
+    if (ITower* tower = Tower()) tower->Hit(&target);
     GetNode().Destroy();
 }
 

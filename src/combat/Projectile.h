@@ -1,13 +1,11 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "enemies/EnemyRef.h"
 #include "platform/Component.h"
 #include "platform/Geometry.h"
-#include "platform/TriggerZones.h"
 
 namespace bv {
 
@@ -19,12 +17,12 @@ enum class ProjectileType { SingleShot = 0, Poison = 1, Ice = 2, Splash = 3 };
 
 // A shot: it homes in on one enemy, arriving 1/7 s after launch whatever the distance, hands that
 // enemy to the tower kind's hit on touching it, and goes with its target if the target goes first.
-// Other enemies on the way are passed through.
-class Projectile : public Component, public TriggerListener {
+// Other enemies on the way are passed through, so the shot needs no zone of its own: each physics
+// step, after it has moved, it checks whether its circle touches its target's hit area.
+class Projectile : public Component {
   public:
     // Where the projectile templates live.
     static constexpr const char* kLayout = "combat";
-    static constexpr std::uint32_t kZoneLayer = 1u << 5;
     static constexpr float speed = 7;
 
     // Creates a projectile of the named template at a world position, flying at the target for
@@ -44,11 +42,14 @@ class Projectile : public Component, public TriggerListener {
     ITower* Tower() const;
     void SetTower(ITower& tower);
 
+    float Radius() const { return radius_; }
+
     void Awake() override;
     void FixedUpdate() override;
-    void OnTriggerEnter(const TriggerContact& contact) override;
 
   private:
+    bool Touches(const Enemy& target) const;
+    void Land(Enemy& target);
     void ShowHitParticle(Vec2 at);
 
     EnemyRef target_;

@@ -4,7 +4,7 @@
 
 namespace bv {
 
-Enemy* ChooseTarget(std::vector<EnemyRef>& detectedEnemies) {
+Enemy* ChooseTarget(std::vector<DetectedEnemy>& detectedEnemies) {
     Enemy* chosen = nullptr;
     for (auto it = detectedEnemies.begin(); it != detectedEnemies.end(); ++it) {
         Enemy* enemy = it->Get();

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "enemies/EnemyRef.h"
+#include "combat/DetectedEnemy.h"
 
 namespace bv {
 
@@ -12,6 +12,6 @@ class Enemy;
 // its place against an equal ID), so the boss (ID 0) comes first, then the earliest spawned. An
 // entry whose enemy is gone is taken out and ends the pass, with whatever was chosen before it;
 // the next pass goes on from there.
-Enemy* ChooseTarget(std::vector<EnemyRef>& detectedEnemies);
+Enemy* ChooseTarget(std::vector<DetectedEnemy>& detectedEnemies);
 
 }  // namespace bv

@@ -50,7 +50,8 @@ bool TowerKind::Present(const Enemy* enemy) {
     return enemy && enemy->Exists();
 }
 
-TrapCollider* TowerKind::MakeTrap(ITrap& receiver, Enemy& enemy, float destroyDelay, float radius, CardName card) {
+TrapCollider* TowerKind::MakeTrap(ITrap& receiver, Enemy& enemy, float destroyDelay, float radius,
+                                  CardName card) {
     Node* layer = enemy.GetNode().Parent();
     if (!layer || !HasWorld()) return nullptr;
     TrapCollider* trap = TrapCollider::Create(GetWorld(), *layer, enemy.GetNode().WorldPosition());

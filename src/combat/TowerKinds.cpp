@@ -29,10 +29,14 @@ namespace {
 template <class T1, class T2, class T3, class T4>
 TowerKind& AddTier(Node& tower, TowerType type) {
     switch (type) {
-        case TowerType::Tower1: return tower.AddComponent<T1>();
-        case TowerType::Tower2: return tower.AddComponent<T2>();
-        case TowerType::Tower3: return tower.AddComponent<T3>();
-        case TowerType::Tower4: break;
+        case TowerType::Tower1:
+            return tower.AddComponent<T1>();
+        case TowerType::Tower2:
+            return tower.AddComponent<T2>();
+        case TowerType::Tower3:
+            return tower.AddComponent<T3>();
+        case TowerType::Tower4:
+            break;
     }
     return tower.AddComponent<T4>();
 }
@@ -43,10 +47,14 @@ TowerKind& AddTowerKind(Node& tower, TowerRace race, TowerType type) {
     switch (race) {
         case TowerRace::SingleTarget:
             return AddTier<SingleShotTower, PowerTower, BarrageTower, MultiShotTower>(tower, type);
-        case TowerRace::Poison: return AddTier<PoisonTower, SpitterTower, AcidTower, InfectTower>(tower, type);
-        case TowerRace::Freeze: return AddTier<FreezeTower, IcycleTower, SlowTower, FrostTower>(tower, type);
-        case TowerRace::Splash: return AddTier<SplashTower, BubbleTower, StunTower, MortarTower>(tower, type);
-        case TowerRace::Break: break;
+        case TowerRace::Poison:
+            return AddTier<PoisonTower, SpitterTower, AcidTower, InfectTower>(tower, type);
+        case TowerRace::Freeze:
+            return AddTier<FreezeTower, IcycleTower, SlowTower, FrostTower>(tower, type);
+        case TowerRace::Splash:
+            return AddTier<SplashTower, BubbleTower, StunTower, MortarTower>(tower, type);
+        case TowerRace::Break:
+            break;
     }
     return AddTier<BreakTower, BlastTower, FractureTower, ObliterateTower>(tower, type);
 }

@@ -1,5 +1,6 @@
 #include "combat/TrapCollider.h"
 
+#include "combat/EnemyContact.h"
 #include "combat/ITrap.h"
 #include "enemies/Enemy.h"
 #include "platform/Layout.h"
@@ -86,7 +87,7 @@ Routine TrapCollider::RemoveAfterDelay() {
 }
 
 void TrapCollider::OnTriggerEnter(const TriggerContact& contact) {
-    if (!contact.otherTag || *contact.otherTag != Enemy::kTag || !contact.otherNode) return;
+    if (!IsEnemyContact(contact)) return;
     ITrap* receiver = trap();
     if (!receiver) return;
     if (auto* enemy = contact.otherNode->GetComponent<Enemy>()) receiver->TrapHit(enemy);

@@ -60,7 +60,11 @@ struct InputFieldPart {
 struct AnimatorPart {
     std::map<std::string, bool> bools;
     std::vector<std::string> triggers;  // fired, newest last; the front-end consumes them
-    void SetTrigger(const std::string& name) { triggers.push_back(name); }
+    void SetTrigger(const std::string& name) {
+        // Nothing consumes them without a window: keep the latest ones only.
+        if (triggers.size() >= 64) triggers.erase(triggers.begin(), triggers.begin() + 32);
+        triggers.push_back(name);
+    }
     void SetBool(const std::string& name, bool v) { bools[name] = v; }
 };
 

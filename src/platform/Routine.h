@@ -155,8 +155,12 @@ public:
     bool IsRunning(RoutineHandle handle) const { return routines_.count(handle.id) != 0; }
     std::size_t RunningCount() const { return routines_.size(); }
 
-    // Starts a new frame: waits begun from here on resume in a later frame at the earliest.
-    void BeginFrame() { ++frame_; }
+    // Starts a new frame at game time now: waits begun from here on count from now and resume in a
+    // later frame at the earliest.
+    void BeginFrame(Ticks now) {
+        ++frame_;
+        now_ = now;
+    }
     // The routine phase of a frame: resumes every routine whose wait is over at game time now and
     // was begun in an earlier frame.
     void RunDue(Ticks now);

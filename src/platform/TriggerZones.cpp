@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 
 #include "platform/Node.h"
@@ -11,13 +13,27 @@ namespace bv {
 
 namespace {
 
-// The broadphase: zones that someone listens for are filed by size into grids whose cells are 1, 2,
-// 4, ... units wide, each zone in the single cell holding its centre, in the first grid whose cells
-// are at least as wide as the zone. Enemies and shots (0.3 to 1.2 across) land in the 1- and
-// 2-unit grids, tower ranges (3 to 5 across) in the 4- and 8-unit ones. A query widens its box by
-// the largest half-size filed in a grid, so it cannot miss a zone and meets each one once.
+// How a step finds pairs.
+//
+// Most of a level stands still or moves a little each step: tower ranges and traps do not move,
+// enemies walk 2 cm a step. So a listening zone that has looked around keeps what it found,
+// together with its slack: how much closer or further apart any zone around it would have to get
+// before a pair could start or end. Every step adds the furthest any zone of a layer moved (its
+// drift); while a listener's own movement plus the drift of the layers it looks for since it
+// looked stays below its slack, its pairs cannot have changed and it takes last step's pairs as
+// they are. Otherwise it looks around again. The answer is the same as looking every step.
+//
+// Looking around: the zones someone listens for are filed by layer and by size into grids whose
+// cells are 1, 2, 4, ... units wide, each zone in the single cell holding its centre, in the first
+// grid of its layer whose cells are at least as wide as the zone. Enemies and shots (0.3 to 1.2
+// across) land in the 1- and 2-unit grids, tower ranges (3 to 5 across) in the 4- and 8-unit ones.
+// A query widens its box by the largest half-size filed in a grid and by the slack it wants, so it
+// cannot miss a zone and meets each one once; it reads only the grids of the layers it looks for.
+// The grids are built in a step only when some listener needs to look.
 constexpr float kBaseCell = 1.0f;
-constexpr int kGrids = 8;  // the last one takes every zone wider than 64 units
+constexpr std::uint32_t kSizes = 8;  // the last size takes every zone wider than 64 units
+// How far a query looks beyond touching, which caps the slack it can earn.
+constexpr float kLookAhead = 0.5f;
 // Grids whose centres spread over at most this many cells (or 16 per zone) are plain arrays read
 // row by row; a sparser one, say with a zone parked far away, hashes its cells instead.
 constexpr std::int64_t kDenseCells = 4096;
@@ -25,17 +41,45 @@ constexpr std::int64_t kDenseCells = 4096;
 constexpr float kCellLimit = 1.0e8f;
 constexpr std::uint32_t kGone = ~0u;
 
+// What the API sets about a zone, kept with a stable address: listeners are handed pointers to
+// its tag while zones come and go.
 struct Zone {
     ZoneId id;
     Node* node = nullptr;
     ZoneShape shape;
     std::string tag;
-    std::uint32_t layer = 0;
-    std::uint32_t mask = 0;
     bool active = true;
     bool removed = false;
     TriggerListener* listener = nullptr;
 };
+
+// What placing a zone reads, side by side for every zone so a step walks one array.
+struct Hot {
+    Node* node = nullptr;
+    Vec2 offset;
+    Vec2 half;         // half size of a box; none for a circle
+    float radius = 0;  // of a circle; none for a box
+    std::uint32_t layer = 0;
+    std::uint32_t mask = 0;
+    bool on = false;       // active and not removed
+    bool listens = false;  // has a listener and looks for some layer
+};
+
+Hot HotOf(const Zone& z, std::uint32_t layer, std::uint32_t mask) {
+    Hot h;
+    h.node = z.node;
+    h.offset = z.shape.offset;
+    if (z.shape.kind == ZoneShape::Kind::Circle) {
+        h.radius = std::abs(z.shape.radius);
+    } else {
+        h.half = {z.shape.size.x * 0.5f, z.shape.size.y * 0.5f};
+    }
+    h.layer = layer;
+    h.mask = mask;
+    h.on = z.active && !z.removed;
+    h.listens = z.listener && mask != 0;
+    return h;
+}
 
 // A zone's shape where it stands in the current step, as a box with rounded corners: a circle is
 // all corner, a box has none. Any two then meet by one test without branches.
@@ -46,31 +90,44 @@ struct Extent {
     Vec2 Bounds() const { return {box.x + round, box.y + round}; }
 };
 
-struct Body {
-    Extent at;
-    std::uint32_t layer = 0;
-    std::uint32_t mask = 0;
-    bool present = false;    // active, with a live node that is active in the hierarchy
-    bool listening = false;  // has a listener and looks for some layer
-    int grid = -1;           // the grid it is filed in; -1 when nobody listens for its layer
-    int cx = 0, cy = 0;      // its cell there
-    std::uint32_t bucket = 0;
+// How far a zone's shape may have come towards or away from any other between two placements: its
+// centre's movement along both axes plus the growth of its parts.
+inline float Movement(const Extent& now, const Extent& then) {
+    return std::abs(now.centre.x - then.centre.x) + std::abs(now.centre.y - then.centre.y) +
+           std::abs(now.box.x - then.box.x) + std::abs(now.box.y - then.box.y) + std::abs(now.round - then.round);
+}
+
+// What a listener learnt when it last looked around.
+struct Look {
+    Extent at;              // where it stood
+    float slack = 0;        // no pair can change before the zones involved move this much
+    double drift = 0;       // the drift of the layers it looks for, summed up to then
+    std::uint64_t step = 0;  // the step it looked in
+    std::uint64_t seen = 0;  // the last step it listened in
+    bool valid = false;
 };
 
 // A filed zone. Entries are stored in cell order, so a query reads its neighbours from one stretch
 // of memory.
 struct Entry {
     Extent at;
-    std::uint32_t layer;
     std::uint32_t zone;
     int cx, cy;
 };
 
+// A zone on its way into the grids: where it goes, before the grids' sizes are known.
+struct Filing {
+    std::uint32_t zone;
+    std::uint32_t grid;
+    int cx, cy;
+    std::uint32_t bucket;
+};
+
 struct Grid {
+    std::uint32_t layer = 0;  // the layer of every zone filed here
     float cell = 1;
     float inverse = 1;
     std::uint32_t count = 0;
-    std::uint32_t layers = 0;            // every layer filed here
     Vec2 reach;                          // the largest half size filed here
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // cells the centres span
     bool dense = true;
@@ -79,10 +136,25 @@ struct Grid {
     std::uint32_t buckets = 0;
 };
 
-// The node's world position and scale, as Node::WorldPosition and Node::WorldScale give them (up
-// to rounding in the last bit when parents are offset), in one walk up the tree: every step places
-// every zone, and walking the tree again per level is what would cost. False when the node or an
-// ancestor is inactive.
+// The zones of one layer that someone listens for, followed from step to step.
+struct LayerDrift {
+    std::uint32_t layer = 0;
+    double total = 0;           // the furthest any of them moved in each step, summed
+    std::uint64_t arrived = 0;  // the last step a zone joined them
+    float stepMovement = 0;     // scratch for the current step
+};
+
+// What listeners with one mask share in a step.
+struct MaskView {
+    std::uint32_t mask = 0;
+    double drift = 0;
+    std::uint64_t arrived = 0;
+    std::uint32_t firstGrid = 0, lastGrid = 0;  // into gridsOfMask, once the grids are built
+    bool gridsKnown = false;
+};
+
+// A node's world position and scale in one walk up the tree. False when the node or an ancestor is
+// inactive.
 bool WorldPlacement(const Node& node, Vec2& pos, Vec2& scale) {
     if (!node.activeSelf) return false;
     Vec2 p = node.localPosition;
@@ -97,39 +169,92 @@ bool WorldPlacement(const Node& node, Vec2& pos, Vec2& scale) {
     return true;
 }
 
-// Fills where the zone stands this step; false (and b.present false) when it takes no part.
-bool Place(const Zone& z, Body& b) {
-    b.layer = z.layer;
-    b.mask = z.mask;
-    b.present = false;
-    b.listening = false;
-    b.grid = -1;
-    if (z.removed || !z.active) return false;
+// Where the parents of the zones' nodes stand during one placement of every zone. The enemies, shots
+// and traps of a level share a parent, so one walk up the tree serves them all. Nothing can move
+// while the zones are placed, so an entry holds until the next placement clears the table.
+class ParentPlacements {
+public:
+    struct Placement {
+        const Node* parent = nullptr;
+        bool active = false;
+        Vec2 pos, scale;
+    };
+
+    ParentPlacements() = default;
+    ParentPlacements(const ParentPlacements&) = delete;
+
+    void Clear() {
+        entries_.fill(Placement{});
+        last_ = &entries_[0];
+    }
+
+    const Placement& Of(const Node* parent) {
+        if (last_->parent == parent) return *last_;
+        auto key = reinterpret_cast<std::uintptr_t>(parent);
+        Placement& e = entries_[static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 60)];
+        if (e.parent != parent) {
+            e.parent = parent;
+            e.active = WorldPlacement(*parent, e.pos, e.scale);
+        }
+        last_ = &e;
+        return e;
+    }
+
+private:
+    std::array<Placement, 16> entries_{};
+    Placement* last_ = &entries_[0];
+};
+
+// Where the zone stands this step; false when it takes no part (inactive, on an inactive or
+// destroyed node, or not finite). The position is the node's parent's world position plus the
+// node's offset in the parent's scale, as Node::WorldPosition gives it.
+inline bool Place(const Hot& h, Extent& e, ParentPlacements& parents) {
+    if (!h.on) return false;
     Vec2 pos{0, 0};
     Vec2 scale{1, 1};
-    if (z.node && (z.node->IsDestroyed() || !WorldPlacement(*z.node, pos, scale))) return false;
-    const ZoneShape& s = z.shape;
-    Extent& e = b.at;
-    e.centre = {pos.x + s.offset.x * scale.x, pos.y + s.offset.y * scale.y};
-    if (s.kind == ZoneShape::Kind::Circle) {
-        e.box = {0, 0};
-        e.round = std::abs(s.radius) * std::max(std::abs(scale.x), std::abs(scale.y));
-    } else {
-        e.box = {std::abs(s.size.x * scale.x) * 0.5f, std::abs(s.size.y * scale.y) * 0.5f};
-        e.round = 0;
+    if (const Node* node = h.node) {
+        if (node->IsDestroyed() || !node->activeSelf) return false;
+        pos = node->localPosition;
+        scale = node->localScale;
+        if (const Node* parent = node->Parent()) {
+            const ParentPlacements::Placement& p = parents.Of(parent);
+            if (!p.active) return false;
+            pos = {p.pos.x + pos.x * p.scale.x, p.pos.y + pos.y * p.scale.y};
+            scale = {scale.x * p.scale.x, scale.y * p.scale.y};
+        }
     }
+    e.centre = {pos.x + h.offset.x * scale.x, pos.y + h.offset.y * scale.y};
+    e.box = {std::abs(h.half.x * scale.x), std::abs(h.half.y * scale.y)};
+    e.round = h.radius * std::max(std::abs(scale.x), std::abs(scale.y));
     // One sum is not finite when any part is not (or when the zone is beyond any sensible size).
-    b.present = std::isfinite(e.centre.x + e.centre.y + e.box.x + e.box.y + e.round);
-    b.listening = b.present && b.mask != 0 && z.listener;
-    return b.present;
+    return std::isfinite(e.centre.x + e.centre.y + e.box.x + e.box.y + e.round);
 }
 
 // Distance from the straight parts, squared, against the corners: the two shapes meet when their
-// centres are no further apart than that. Touching counts as meeting.
+// centres are no further apart than that. Touching counts as meeting. Every length is taken twice
+// (a gap g as g + |g|, which is 2g or 0 without a branch); doubling is exact, so the answer is the
+// same as for the lengths themselves.
 inline bool Overlap(const Extent& a, const Extent& b) {
-    float dx = std::max(std::abs(a.centre.x - b.centre.x) - (a.box.x + b.box.x), 0.0f);
-    float dy = std::max(std::abs(a.centre.y - b.centre.y) - (a.box.y + b.box.y), 0.0f);
-    float r = a.round + b.round;
+    float dx = std::abs(a.centre.x - b.centre.x) - (a.box.x + b.box.x);
+    float dy = std::abs(a.centre.y - b.centre.y) - (a.box.y + b.box.y);
+    dx += std::abs(dx);
+    dy += std::abs(dy);
+    float r = 2 * (a.round + b.round);
+    return dx * dx + dy * dy <= r * r;
+}
+
+// Overlap, and how far the two shapes are from touching (their gap, or how deep they meet): the
+// distance between two rounded boxes changes no faster than the boxes move and grow, so no less
+// movement can make or break the pair.
+inline bool Overlap(const Extent& a, const Extent& b, float& margin) {
+    float gx = std::abs(a.centre.x - b.centre.x) - (a.box.x + b.box.x);
+    float gy = std::abs(a.centre.y - b.centre.y) - (a.box.y + b.box.y);
+    float dx = gx + std::abs(gx);
+    float dy = gy + std::abs(gy);
+    float r = 2 * (a.round + b.round);
+    float inside = std::max(gx, gy);
+    inside -= std::abs(inside);  // twice the depth where the straight parts overlap, else 0
+    margin = std::abs(std::sqrt(dx * dx + dy * dy) + inside - r) * 0.5f;
     return dx * dx + dy * dy <= r * r;
 }
 
@@ -158,6 +283,32 @@ inline std::uint64_t PairKey(std::uint32_t self, std::uint32_t other) {
     return (static_cast<std::uint64_t>(self) << 32) | other;
 }
 
+inline std::uint32_t SelfOf(std::uint64_t key) {
+    return static_cast<std::uint32_t>(key >> 32);
+}
+
+inline std::uint32_t OtherOf(std::uint64_t key) {
+    return static_cast<std::uint32_t>(key & 0xffffffffu);
+}
+
+// Storage that only grows, so that a steady load allocates and clears nothing.
+template <class T>
+[[gnu::noinline]] void Grow(std::vector<T>& v, std::size_t needed) {
+    v.resize(std::max(needed, 2 * v.size()));
+}
+template <class T>
+inline T* Room(std::vector<T>& v, std::size_t needed) {
+    if (v.size() < needed) Grow(v, needed);
+    return v.data();
+}
+
+struct PairList {
+    std::vector<std::uint64_t> store;
+    std::size_t count = 0;
+    const std::uint64_t* begin() const { return store.data(); }
+    const std::uint64_t* end() const { return store.data() + count; }
+};
+
 }  // namespace
 
 struct TriggerZones::Impl {
@@ -165,33 +316,71 @@ struct TriggerZones::Impl {
     // until the next step begins, so a step's indices and the pointers handed to listeners hold
     // for the whole step.
     std::vector<std::unique_ptr<Zone>> zones;
+    // By the same index, one for every zone: what placing it reads, what it learnt when it last
+    // looked around, where it stood in this step and the last, and whether it was filed then.
+    std::vector<Hot> hot;
+    std::vector<Look> looks;
+    std::vector<Extent> at, lastAt;
+    std::vector<std::uint8_t> filed, lastFiled;
+
     std::unordered_map<const Node*, std::uint32_t> zonesPerNode;
     std::uint32_t nextId = 1;
     std::size_t liveCount = 0;
+    std::uint64_t stepNumber = 0;
     bool anyRemoved = false;
     bool stepping = false;
 
+    std::vector<LayerDrift> drifts;
+
     // Scratch kept between steps so that a step allocates nothing once the load is steady.
-    std::vector<Body> bodies;
-    std::array<Grid, kGrids> grids;
-    std::array<std::uint8_t, kGrids> usedGrids{};
-    int usedCount = 0;
+    std::vector<std::uint32_t> placed, listening;
+    std::size_t placedCount = 0, listeningCount = 0;
+    std::uint32_t wanted = 0;
+    ParentPlacements parents;
+    std::vector<MaskView> masks;
+    // kSizes grids for each layer filed this step, the layers in the order first met.
+    bool gridsBuilt = false;
+    std::vector<std::uint32_t> layers;
+    std::vector<Grid> grids;
+    std::vector<std::uint32_t> usedGrids;
+    std::vector<std::uint32_t> gridsOfMask;
+    std::vector<Filing> filings;
+    std::size_t filedCount = 0;
     std::vector<std::uint32_t> bucketStart;
-    std::vector<std::uint32_t> bucketFill;
     std::vector<Entry> entries;
     std::vector<std::uint32_t> remap;
-    std::vector<std::uint64_t> previous, current, enters, stays, leaves;
+    PairList previous, current, enters, stays, leaves;
 
-    Zone* Find(ZoneId id) const {
+    std::size_t Find(ZoneId id) const {
         auto it =
             std::lower_bound(zones.begin(), zones.end(), id.value,
                              [](const std::unique_ptr<Zone>& z, std::uint32_t v) { return z->id.value < v; });
-        if (it == zones.end() || (*it)->id != id || (*it)->removed) return nullptr;
-        return it->get();
+        if (it == zones.end() || (*it)->id != id || (*it)->removed) return kGone;
+        return static_cast<std::size_t>(it - zones.begin());
     }
 
-    void MarkRemoved(Zone& z) {
+    void Append(std::unique_ptr<Zone> z, std::uint32_t layer, std::uint32_t mask) {
+        hot.push_back(HotOf(*z, layer, mask));
+        zones.push_back(std::move(z));
+        looks.emplace_back();
+        at.emplace_back();
+        lastAt.emplace_back();
+        filed.push_back(0);
+        lastFiled.push_back(0);
+    }
+
+    // After a change through the API: the zone looks around afresh at the next step. As a zone
+    // that others look for, its change shows as movement, arrival or departure.
+    void Refresh(std::size_t i) {
+        const Hot& h = hot[i];
+        hot[i] = HotOf(*zones[i], h.layer, h.mask);
+        looks[i].valid = false;
+    }
+
+    void MarkRemoved(std::size_t i) {
+        Zone& z = *zones[i];
         z.removed = true;
+        hot[i].on = false;
         anyRemoved = true;
         --liveCount;
         if (z.node) {
@@ -212,158 +401,279 @@ struct TriggerZones::Impl {
                 continue;
             }
             remap[i] = kept;
-            if (kept != i) zones[kept] = std::move(zones[i]);
+            if (kept != i) {
+                zones[kept] = std::move(zones[i]);
+                hot[kept] = hot[i];
+                looks[kept] = looks[i];
+                at[kept] = at[i];
+                lastAt[kept] = lastAt[i];
+                filed[kept] = filed[i];
+                lastFiled[kept] = lastFiled[i];
+            }
             ++kept;
         }
         zones.resize(kept);
+        hot.resize(kept);
+        looks.resize(kept);
+        at.resize(kept);
+        lastAt.resize(kept);
+        filed.resize(kept);
+        lastFiled.resize(kept);
+        std::uint64_t* keys = previous.store.data();
         std::size_t out = 0;
-        for (std::uint64_t key : previous) {
-            std::uint32_t self = remap[key >> 32];
-            std::uint32_t other = remap[key & 0xffffffffu];
-            if (self != kGone && other != kGone) previous[out++] = PairKey(self, other);
+        for (std::size_t i = 0; i < previous.count; ++i) {
+            std::uint32_t self = remap[SelfOf(keys[i])];
+            std::uint32_t other = remap[OtherOf(keys[i])];
+            if (self != kGone && other != kGone) keys[out++] = PairKey(self, other);
         }
-        previous.resize(out);
+        previous.count = out;
     }
 
-    // Places every zone and files those someone listens for. Layers nobody listens for stay out of
-    // the grids: the tower ranges, say, which look for enemies but are looked for by no one.
-    void FileAll() {
+    // Places every zone and lists those that take part and those that listen; returns the layers
+    // someone listens for.
+    std::uint32_t PlaceAll() {
         std::size_t n = zones.size();
-        bodies.resize(n);
-        std::uint32_t wanted = 0;
-        for (std::size_t i = 0; i < n; ++i)
-            if (Place(*zones[i], bodies[i]) && bodies[i].listening) wanted |= bodies[i].mask;
-
-        float cell = kBaseCell;
-        for (Grid& g : grids) {
-            g = Grid{};
-            g.cell = cell;
-            g.inverse = 1.0f / cell;
-            cell *= 2;
+        std::uint32_t* present = Room(placed, n);
+        std::uint32_t* ears = Room(listening, n);
+        std::size_t presentCount = 0, earCount = 0;
+        std::uint32_t layersWanted = 0;
+        parents.Clear();
+        const Hot* h = hot.data();
+        Extent* where = at.data();
+        std::uint8_t* isFiled = filed.data();
+        for (std::uint32_t i = 0; i < n; ++i) {
+            isFiled[i] = 0;
+            if (!Place(h[i], where[i], parents)) continue;
+            present[presentCount++] = i;
+            if (h[i].listens) {
+                ears[earCount++] = i;
+                layersWanted |= h[i].mask;
+            }
         }
-        for (std::size_t i = 0; i < n; ++i) {
-            Body& b = bodies[i];
-            if (!b.present || !(b.layer & wanted)) continue;
-            Vec2 bounds = b.at.Bounds();
-            float size = 2 * std::max(bounds.x, bounds.y);
-            int k = 0;
-            while (k < kGrids - 1 && size > grids[k].cell) ++k;
-            Grid& g = grids[k];
-            b.grid = k;
-            b.cx = CellOf(b.at.centre.x * g.inverse);
-            b.cy = CellOf(b.at.centre.y * g.inverse);
+        placedCount = presentCount;
+        listeningCount = earCount;
+        return layersWanted;
+    }
+
+    LayerDrift& DriftOf(std::uint32_t layer, std::size_t& last) {
+        if (last < drifts.size() && drifts[last].layer == layer) return drifts[last];
+        for (last = 0; last < drifts.size(); ++last)
+            if (drifts[last].layer == layer) return drifts[last];
+        drifts.push_back(LayerDrift{layer, 0, 0, 0});
+        return drifts.back();
+    }
+
+    // Marks the zones of wanted layers as filed and measures how far each layer drifted since the
+    // last step; a zone that was not filed then has arrived.
+    void TrackFiled() {
+        for (LayerDrift& d : drifts) d.stepMovement = 0;
+        std::size_t last = 0;
+        const Hot* h = hot.data();
+        for (std::size_t k = 0; k < placedCount; ++k) {
+            std::uint32_t i = placed[k];
+            std::uint32_t layer = h[i].layer;
+            if (!(layer & wanted)) continue;
+            filed[i] = 1;
+            LayerDrift& d = DriftOf(layer, last);
+            if (lastFiled[i])
+                d.stepMovement = std::max(d.stepMovement, Movement(at[i], lastAt[i]));
+            else
+                d.arrived = stepNumber;
+        }
+        for (LayerDrift& d : drifts) d.total += d.stepMovement;
+        masks.clear();
+        gridsOfMask.clear();
+    }
+
+    MaskView& ViewOf(std::uint32_t mask, std::size_t& last) {
+        if (last < masks.size() && masks[last].mask == mask) return masks[last];
+        for (last = 0; last < masks.size(); ++last)
+            if (masks[last].mask == mask) return masks[last];
+        MaskView v;
+        v.mask = mask;
+        for (const LayerDrift& d : drifts)
+            if (d.layer & mask) {
+                v.drift += d.total;
+                v.arrived = std::max(v.arrived, d.arrived);
+            }
+        masks.push_back(v);
+        return masks.back();
+    }
+
+    // The grid of this layer for zones of this size, made on first use this step.
+    std::uint32_t GridFor(std::uint32_t layer, float size, std::uint32_t& lastLayer, std::uint32_t& lastGroup) {
+        if (layer != lastLayer || grids.empty()) {
+            auto it = std::find(layers.begin(), layers.end(), layer);
+            lastGroup = static_cast<std::uint32_t>(it - layers.begin());
+            lastLayer = layer;
+            if (it == layers.end()) {
+                layers.push_back(layer);
+                float cell = kBaseCell;
+                for (std::uint32_t k = 0; k < kSizes; ++k, cell *= 2) {
+                    Grid g;
+                    g.layer = layer;
+                    g.cell = cell;
+                    g.inverse = 1.0f / cell;
+                    grids.push_back(g);
+                }
+            }
+        }
+        std::uint32_t k = 0;
+        const Grid* sizes = &grids[lastGroup * kSizes];
+        while (k < kSizes - 1 && size > sizes[k].cell) ++k;
+        return lastGroup * kSizes + k;
+    }
+
+    // Files this step's filed zones into the grids, for the listeners that look around.
+    void BuildGrids() {
+        gridsBuilt = true;
+        layers.clear();
+        grids.clear();
+        Filing* out = Room(filings, placedCount);
+        std::size_t count = 0;
+        std::uint32_t lastLayer = 0, lastGroup = 0;
+        const Hot* h = hot.data();
+        const Extent* where = at.data();
+        for (std::size_t k = 0; k < placedCount; ++k) {
+            std::uint32_t i = placed[k];
+            if (!filed[i]) continue;
+            Vec2 bounds = where[i].Bounds();
+            std::uint32_t gi = GridFor(h[i].layer, 2 * std::max(bounds.x, bounds.y), lastLayer, lastGroup);
+            Grid& g = grids[gi];
+            int cx = CellOf(where[i].centre.x * g.inverse);
+            int cy = CellOf(where[i].centre.y * g.inverse);
             if (g.count == 0) {
-                g.x0 = g.x1 = b.cx;
-                g.y0 = g.y1 = b.cy;
+                g.x0 = g.x1 = cx;
+                g.y0 = g.y1 = cy;
             } else {
-                g.x0 = std::min(g.x0, b.cx);
-                g.x1 = std::max(g.x1, b.cx);
-                g.y0 = std::min(g.y0, b.cy);
-                g.y1 = std::max(g.y1, b.cy);
+                g.x0 = std::min(g.x0, cx);
+                g.x1 = std::max(g.x1, cx);
+                g.y0 = std::min(g.y0, cy);
+                g.y1 = std::max(g.y1, cy);
             }
             ++g.count;
-            g.layers |= b.layer;
             g.reach = {std::max(g.reach.x, bounds.x), std::max(g.reach.y, bounds.y)};
+            out[count++] = Filing{i, gi, cx, cy, 0};
         }
+        filedCount = count;
 
         std::uint32_t total = 0;
-        usedCount = 0;
-        for (int k = 0; k < kGrids; ++k) {
-            Grid& g = grids[static_cast<std::size_t>(k)];
+        usedGrids.clear();
+        for (std::uint32_t k = 0; k < grids.size(); ++k) {
+            Grid& g = grids[k];
             if (g.count == 0) continue;
-            usedGrids[static_cast<std::size_t>(usedCount++)] = static_cast<std::uint8_t>(k);
+            usedGrids.push_back(k);
+            // Queries widen by the reach; the margin keeps rounding from dropping a touching pair.
+            g.reach = {g.reach.x + g.reach.x * 1.0e-6f, g.reach.y + g.reach.y * 1.0e-6f};
             std::int64_t w = static_cast<std::int64_t>(g.x1) - g.x0 + 1;
-            std::int64_t h = static_cast<std::int64_t>(g.y1) - g.y0 + 1;
-            g.dense = w * h <= std::max<std::int64_t>(kDenseCells, 16 * static_cast<std::int64_t>(g.count));
+            std::int64_t ht = static_cast<std::int64_t>(g.y1) - g.y0 + 1;
+            g.dense = w * ht <= std::max<std::int64_t>(kDenseCells, 16 * static_cast<std::int64_t>(g.count));
             if (g.dense) {
                 g.width = static_cast<std::uint32_t>(w);
-                g.buckets = static_cast<std::uint32_t>(w * h);
+                g.buckets = static_cast<std::uint32_t>(w * ht);
             } else {
-                g.buckets = 16;
-                while (g.buckets < 2 * g.count) g.buckets *= 2;
+                g.buckets = std::bit_ceil(std::max(16u, 2 * g.count));
             }
             g.first = total;
             total += g.buckets;
         }
 
         // Counting sort of the filed zones into their buckets.
-        if (bucketStart.size() < total + 1) bucketStart.resize(total + 1);
-        if (bucketFill.size() < total) bucketFill.resize(total);
-        std::fill(bucketStart.begin(), bucketStart.begin() + total + 1, 0u);
-        std::size_t filed = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            Body& b = bodies[i];
-            if (b.grid < 0) continue;
-            const Grid& g = grids[static_cast<std::size_t>(b.grid)];
-            b.bucket = g.first + (g.dense ? static_cast<std::uint32_t>(b.cy - g.y0) * g.width +
-                                                static_cast<std::uint32_t>(b.cx - g.x0)
-                                          : CellKey(b.cx, b.cy) & (g.buckets - 1));
-            ++bucketStart[b.bucket + 1];
-            ++filed;
+        std::uint32_t* starts = Room(bucketStart, total + 1);
+        std::fill(starts, starts + total + 1, 0u);
+        for (std::size_t k = 0; k < count; ++k) {
+            Filing& f = out[k];
+            const Grid& g = grids[f.grid];
+            f.bucket = g.first + (g.dense ? static_cast<std::uint32_t>(f.cy - g.y0) * g.width +
+                                                static_cast<std::uint32_t>(f.cx - g.x0)
+                                          : CellKey(f.cx, f.cy) & (g.buckets - 1));
+            ++starts[f.bucket + 1];
         }
-        for (std::uint32_t h = 1; h <= total; ++h) bucketStart[h] += bucketStart[h - 1];
-        std::copy(bucketStart.begin(), bucketStart.begin() + total, bucketFill.begin());
-        entries.resize(filed);
-        for (std::size_t i = 0; i < n; ++i) {
-            const Body& b = bodies[i];
-            if (b.grid < 0) continue;
-            entries[bucketFill[b.bucket]++] = Entry{b.at, b.layer, static_cast<std::uint32_t>(i), b.cx, b.cy};
+        for (std::uint32_t b = 1; b <= total; ++b) starts[b] += starts[b - 1];
+        Entry* all = Room(entries, count);
+        for (std::size_t k = 0; k < count; ++k) {
+            const Filing& f = out[k];
+            all[starts[f.bucket]++] = Entry{where[f.zone], f.zone, f.cx, f.cy};
         }
+        // The scatter moved each start to its bucket's end, the next bucket's start: shift back.
+        for (std::uint32_t b = total; b > 0; --b) starts[b] = starts[b - 1];
+        starts[0] = 0;
     }
 
-    // Writes every candidate and keeps those that meet, so the loop has no branch to mispredict.
-    // The caller has made room for every filed zone.
-    static std::uint64_t* Meet(std::uint64_t* out, std::uint32_t a, const Body& self, const Entry* from,
-                               const Entry* to) {
+    // Writes every candidate and keeps those that meet, so the loop has no branch to mispredict;
+    // notes how near the nearest change is. The caller has made room for every filed zone. A zone
+    // can only meet itself in its own layer.
+    template <bool ownLayer>
+    static std::uint64_t* Meet(std::uint64_t* out, std::uint32_t a, const Extent& self, const Entry* from,
+                               const Entry* to, float& slack) {
         std::uint64_t mine = PairKey(a, 0);
         for (const Entry* e = from; e != to; ++e) {
+            float margin;
+            bool meets = Overlap(self, e->at, margin);
             *out = mine | e->zone;
-            out += ((self.mask & e->layer) != 0) & (e->zone != a) & Overlap(self.at, e->at);
+            if constexpr (ownLayer) {
+                bool other = e->zone != a;
+                out += other & meets;
+                if (other) slack = std::min(slack, margin);
+            } else {
+                out += meets;
+                slack = std::min(slack, margin);
+            }
         }
         return out;
     }
 
-    std::uint64_t* Query(std::uint64_t* out, std::uint32_t a, const Body& self) const {
+    std::uint64_t* Query(std::uint64_t* out, std::uint32_t a, const Extent& self, std::uint32_t layer,
+                         const std::uint32_t* grid, const std::uint32_t* gridEnd, float& slack) const {
+        // Looks as far as the look-ahead beyond touching; the small margin keeps rounding from
+        // dropping a pair that only just touches.
+        Vec2 bounds = self.Bounds();
+        bounds = {bounds.x + kLookAhead + (std::abs(self.centre.x) + bounds.x) * 1.0e-6f + 1.0e-6f,
+                  bounds.y + kLookAhead + (std::abs(self.centre.y) + bounds.y) * 1.0e-6f + 1.0e-6f};
+        for (; grid != gridEnd; ++grid) {
+            const Grid& g = grids[*grid];
+            out = g.layer == layer ? QueryGrid<true>(out, a, self, bounds, g, slack)
+                                   : QueryGrid<false>(out, a, self, bounds, g, slack);
+        }
+        return out;
+    }
+
+    template <bool ownLayer>
+    std::uint64_t* QueryGrid(std::uint64_t* out, std::uint32_t a, const Extent& self, Vec2 bounds, const Grid& g,
+                             float& slack) const {
         const std::uint32_t* starts = bucketStart.data();
         const Entry* all = entries.data();
-        Vec2 bounds = self.at.Bounds();
-        for (int u = 0; u < usedCount; ++u) {
-            const Grid& g = grids[usedGrids[static_cast<std::size_t>(u)]];
-            if (!(self.mask & g.layers)) continue;
-            // A zone filed here can reach this far from its centre; the small margin keeps rounding
-            // from dropping a pair that only just touches.
-            float rx = bounds.x + g.reach.x;
-            float ry = bounds.y + g.reach.y;
-            rx += (std::abs(self.at.centre.x) + rx) * 1.0e-6f + 1.0e-6f;
-            ry += (std::abs(self.at.centre.y) + ry) * 1.0e-6f + 1.0e-6f;
-            int qx0 = std::max(g.x0, CellOf((self.at.centre.x - rx) * g.inverse));
-            int qx1 = std::min(g.x1, CellOf((self.at.centre.x + rx) * g.inverse));
-            int qy0 = std::max(g.y0, CellOf((self.at.centre.y - ry) * g.inverse));
-            int qy1 = std::min(g.y1, CellOf((self.at.centre.y + ry) * g.inverse));
-            if (qx0 > qx1 || qy0 > qy1) continue;
-            if (g.dense) {
-                std::uint32_t row = g.first + static_cast<std::uint32_t>(qy0 - g.y0) * g.width;
-                std::uint32_t left = static_cast<std::uint32_t>(qx0 - g.x0);
-                std::uint32_t right = static_cast<std::uint32_t>(qx1 - g.x0) + 1;
-                for (int cy = qy0; cy <= qy1; ++cy, row += g.width)
-                    out = Meet(out, a, self, all + starts[row + left], all + starts[row + right]);
-                continue;
+        // A zone filed here can reach this far from its centre.
+        float rx = bounds.x + g.reach.x;
+        float ry = bounds.y + g.reach.y;
+        int qx0 = std::max(g.x0, CellOf((self.centre.x - rx) * g.inverse));
+        int qx1 = std::min(g.x1, CellOf((self.centre.x + rx) * g.inverse));
+        int qy0 = std::max(g.y0, CellOf((self.centre.y - ry) * g.inverse));
+        int qy1 = std::min(g.y1, CellOf((self.centre.y + ry) * g.inverse));
+        if (qx0 > qx1 || qy0 > qy1) return out;
+        if (g.dense) {
+            const std::uint32_t* row = starts + g.first + static_cast<std::uint32_t>(qy0 - g.y0) * g.width;
+            const std::uint32_t* last = row + static_cast<std::uint32_t>(qy1 - qy0) * g.width;
+            std::uint32_t left = static_cast<std::uint32_t>(qx0 - g.x0);
+            std::uint32_t right = static_cast<std::uint32_t>(qx1 - g.x0) + 1;
+            for (;; row += g.width) {
+                out = Meet<ownLayer>(out, a, self, all + row[left], all + row[right], slack);
+                if (row == last) break;
             }
-            std::int64_t cells =
-                (static_cast<std::int64_t>(qx1) - qx0 + 1) * (static_cast<std::int64_t>(qy1) - qy0 + 1);
-            if (cells > g.count) {  // cheaper to read the whole grid
-                out = Meet(out, a, self, all + starts[g.first], all + starts[g.first + g.buckets]);
-                continue;
-            }
-            for (int cy = qy0; cy <= qy1; ++cy)
-                for (int cx = qx0; cx <= qx1; ++cx) {
-                    std::uint32_t h = g.first + (CellKey(cx, cy) & (g.buckets - 1));
-                    for (std::uint32_t k = starts[h]; k < starts[h + 1]; ++k) {
-                        const Entry& e = all[k];
-                        if (e.cx == cx && e.cy == cy) out = Meet(out, a, self, &e, &e + 1);
-                    }
-                }
+            return out;
         }
+        std::int64_t cells =
+            (static_cast<std::int64_t>(qx1) - qx0 + 1) * (static_cast<std::int64_t>(qy1) - qy0 + 1);
+        if (cells > g.count)  // cheaper to read the whole grid
+            return Meet<ownLayer>(out, a, self, all + starts[g.first], all + starts[g.first + g.buckets], slack);
+        for (int cy = qy0; cy <= qy1; ++cy)
+            for (int cx = qx0; cx <= qx1; ++cx) {
+                std::uint32_t h = g.first + (CellKey(cx, cy) & (g.buckets - 1));
+                for (std::uint32_t k = starts[h]; k < starts[h + 1]; ++k) {
+                    const Entry& e = all[k];
+                    if (e.cx == cx && e.cy == cy) out = Meet<ownLayer>(out, a, self, &e, &e + 1, slack);
+                }
+            }
         return out;
     }
 
@@ -381,44 +691,109 @@ struct TriggerZones::Impl {
         }
     }
 
+    // Rounding in the tests of a pair is far below this, so a listener that keeps its pairs while
+    // the movement stays this far inside its slack keeps what a fresh look would find.
+    static float RoundingAllowance(const Extent& e) {
+        return 1.0e-5f * (1 + std::abs(e.centre.x) + std::abs(e.centre.y) + e.box.x + e.box.y + e.round);
+    }
+
     // The pairs each listening zone has this step, sorted by receiver and then by the other zone.
     void FindPairs() {
         std::size_t found = 0;
-        std::uint32_t n = static_cast<std::uint32_t>(zones.size());
-        for (std::uint32_t a = 0; a < n; ++a) {
-            const Body& self = bodies[a];
-            if (!self.listening) continue;
-            // A zone meets each filed zone at most once.
-            if (current.size() < found + entries.size())
-                current.resize(std::max(found + entries.size(), 2 * current.size()));
-            std::uint64_t* first = current.data() + found;
-            std::uint64_t* last = Query(first, a, self);
-            std::size_t count = static_cast<std::size_t>(last - first);
-            if (count > 1) SortPartners(first, count);
+        std::size_t lastView = 0;
+        const std::uint64_t* before = previous.begin();
+        const std::uint64_t* beforeEnd = previous.end();
+        for (std::size_t k = 0; k < listeningCount; ++k) {
+            std::uint32_t a = listening[k];
+            std::uint32_t mask = hot[a].mask;
+            MaskView& view = ViewOf(mask, lastView);
+            // Its pairs of the last step.
+            while (before != beforeEnd && SelfOf(*before) < a) ++before;
+            const std::uint64_t* mineBefore = before;
+            while (before != beforeEnd && SelfOf(*before) == a) ++before;
+
+            std::uint64_t* out = Room(current.store, found + placedCount) + found;
+            Look& look = looks[a];
+            const Extent& self = at[a];
+            bool keep = look.valid && look.seen + 1 == stepNumber && look.step >= view.arrived;
+            if (keep) {
+                double moved = view.drift - look.drift + Movement(self, look.at);
+                keep = moved < look.slack - RoundingAllowance(self);
+            }
+            look.seen = stepNumber;
+            if (keep) {
+                // Unchanged, but for zones that left.
+                std::uint64_t* first = out;
+                for (const std::uint64_t* p = mineBefore; p != before; ++p) {
+                    *out = *p;
+                    out += filed[OtherOf(*p)];
+                }
+                found += static_cast<std::size_t>(out - first);
+                continue;
+            }
+
+            if (!gridsBuilt) BuildGrids();
+            if (!view.gridsKnown) {
+                view.firstGrid = static_cast<std::uint32_t>(gridsOfMask.size());
+                for (std::uint32_t g : usedGrids)
+                    if (mask & grids[g].layer) gridsOfMask.push_back(g);
+                view.lastGrid = static_cast<std::uint32_t>(gridsOfMask.size());
+                view.gridsKnown = true;
+            }
+            float slack = kLookAhead;
+            const std::uint32_t* grid = gridsOfMask.data();
+            std::uint64_t* last =
+                Query(out, a, self, hot[a].layer, grid + view.firstGrid, grid + view.lastGrid, slack);
+            std::size_t count = static_cast<std::size_t>(last - out);
+            if (count > 1) SortPartners(out, count);
             found += count;
+            look.at = self;
+            look.slack = slack;
+            look.drift = view.drift;
+            look.step = stepNumber;
+            look.valid = true;
         }
-        current.resize(found);
+        current.count = found;
     }
 
     void Classify() {
-        enters.clear();
-        stays.clear();
-        leaves.clear();
-        std::size_t i = 0, j = 0;
-        while (i < previous.size() && j < current.size()) {
-            if (previous[i] < current[j]) {
-                leaves.push_back(previous[i++]);
-            } else if (current[j] < previous[i]) {
-                enters.push_back(current[j++]);
+        const std::uint64_t* p = previous.begin();
+        const std::uint64_t* pe = previous.end();
+        const std::uint64_t* c = current.begin();
+        const std::uint64_t* ce = current.end();
+        std::uint64_t* in0 = Room(enters.store, current.count);
+        std::uint64_t* on0 = Room(stays.store, std::min(previous.count, current.count));
+        std::uint64_t* out0 = Room(leaves.store, previous.count);
+        std::uint64_t* in = in0;
+        std::uint64_t* on = on0;
+        std::uint64_t* out = out0;
+        while (p != pe && c != ce) {
+            if (*p < *c) {
+                *out++ = *p++;
+            } else if (*c < *p) {
+                *in++ = *c++;
             } else {
-                stays.push_back(current[j]);
-                ++i;
-                ++j;
+                *on++ = *c++;
+                ++p;
             }
         }
-        leaves.insert(leaves.end(), previous.begin() + static_cast<std::ptrdiff_t>(i), previous.end());
-        enters.insert(enters.end(), current.begin() + static_cast<std::ptrdiff_t>(j), current.end());
-        previous.swap(current);
+        out = std::copy(p, pe, out);
+        in = std::copy(c, ce, in);
+        enters.count = static_cast<std::size_t>(in - in0);
+        stays.count = static_cast<std::size_t>(on - on0);
+        leaves.count = static_cast<std::size_t>(out - out0);
+        std::swap(previous, current);
+    }
+
+    void FindAndClassify() {
+        ++stepNumber;
+        wanted = PlaceAll();
+        TrackFiled();
+        gridsBuilt = false;
+        FindPairs();
+        Classify();
+        std::swap(at, lastAt);
+        std::swap(filed, lastFiled);
     }
 
     enum class Kind { Enter, Stay, Leave };
@@ -426,15 +801,18 @@ struct TriggerZones::Impl {
     // Listeners may add, remove or switch zones while they are told; the lists being walked are not
     // touched by that, and each zone is looked at again right before every call.
     template <Kind kind>
-    void Notify(const std::vector<std::uint64_t>& pairs) {
+    void Notify(const PairList& pairs) {
         for (std::uint64_t key : pairs) {
-            Zone* self = zones[key >> 32].get();
-            Zone* other = zones[key & 0xffffffffu].get();
-            if (self->removed || other->removed || !self->listener) continue;
+            Zone* self = zones[SelfOf(key)].get();
+            Zone* other = zones[OtherOf(key)].get();
+            TriggerListener* listener = self->listener;
+            if (self->removed || other->removed || !listener) continue;
+            if constexpr (kind == Kind::Stay)
+                if (listener->staysUnused_) continue;
             TriggerContact contact{self->id, other->id, other->node, &other->tag};
-            if constexpr (kind == Kind::Enter) self->listener->OnTriggerEnter(contact);
-            if constexpr (kind == Kind::Stay) self->listener->OnTriggerStay(contact);
-            if constexpr (kind == Kind::Leave) self->listener->OnTriggerExit(contact);
+            if constexpr (kind == Kind::Enter) listener->OnTriggerEnter(contact);
+            if constexpr (kind == Kind::Stay) listener->OnTriggerStay(contact);
+            if constexpr (kind == Kind::Leave) listener->OnTriggerExit(contact);
         }
     }
 };
@@ -448,43 +826,50 @@ ZoneId TriggerZones::Add(const ZoneDesc& desc) {
     z->node = desc.node;
     z->shape = desc.shape;
     z->tag = desc.tag;
-    z->layer = desc.layer;
-    z->mask = desc.mask;
     z->active = desc.active;
     z->listener = desc.listener;
     ZoneId id = z->id;
     if (z->node) ++impl_->zonesPerNode[z->node];
-    impl_->zones.push_back(std::move(z));
+    impl_->Append(std::move(z), desc.layer, desc.mask);
     ++impl_->liveCount;
     return id;
 }
 
 void TriggerZones::Remove(ZoneId id) {
-    if (Zone* z = impl_->Find(id)) impl_->MarkRemoved(*z);
+    if (std::size_t i = impl_->Find(id); i != kGone) impl_->MarkRemoved(i);
 }
 
 void TriggerZones::SetActive(ZoneId id, bool active) {
-    if (Zone* z = impl_->Find(id)) z->active = active;
+    if (std::size_t i = impl_->Find(id); i != kGone) {
+        impl_->zones[i]->active = active;
+        impl_->Refresh(i);
+    }
 }
 
 bool TriggerZones::IsActive(ZoneId id) const {
-    const Zone* z = impl_->Find(id);
-    return z && z->active;
+    std::size_t i = impl_->Find(id);
+    return i != kGone && impl_->zones[i]->active;
 }
 
 void TriggerZones::SetShape(ZoneId id, const ZoneShape& shape) {
-    if (Zone* z = impl_->Find(id)) z->shape = shape;
+    if (std::size_t i = impl_->Find(id); i != kGone) {
+        impl_->zones[i]->shape = shape;
+        impl_->Refresh(i);
+    }
 }
 
 void TriggerZones::SetListener(ZoneId id, TriggerListener* listener) {
-    if (Zone* z = impl_->Find(id)) z->listener = listener;
+    if (std::size_t i = impl_->Find(id); i != kGone) {
+        impl_->zones[i]->listener = listener;
+        impl_->Refresh(i);
+    }
 }
 
 void TriggerZones::RemoveZonesOf(const Node* node) {
     // Called for every node the world frees, most of which carry no zone.
     if (!node || !impl_->zonesPerNode.contains(node)) return;
-    for (auto& z : impl_->zones)
-        if (z->node == node && !z->removed) impl_->MarkRemoved(*z);
+    for (std::size_t i = 0; i < impl_->zones.size(); ++i)
+        if (impl_->zones[i]->node == node && !impl_->zones[i]->removed) impl_->MarkRemoved(i);
 }
 
 void TriggerZones::Step() {
@@ -497,9 +882,7 @@ void TriggerZones::Step() {
     s.stepping = true;
 
     s.Compact();
-    s.FileAll();
-    s.FindPairs();
-    s.Classify();
+    s.FindAndClassify();
     s.Notify<Impl::Kind::Enter>(s.enters);
     s.Notify<Impl::Kind::Stay>(s.stays);
     s.Notify<Impl::Kind::Leave>(s.leaves);
@@ -511,9 +894,10 @@ std::size_t TriggerZones::ZoneCount() const {
 
 std::vector<ZoneId> TriggerZones::QueryPoint(Vec2 p) const {
     std::vector<ZoneId> found;
-    Body b;
-    for (const auto& z : impl_->zones)
-        if (Place(*z, b) && Contains(b.at, p)) found.push_back(z->id);
+    Extent e;
+    ParentPlacements parents;
+    for (std::size_t i = 0; i < impl_->zones.size(); ++i)
+        if (Place(impl_->hot[i], e, parents) && Contains(e, p)) found.push_back(impl_->zones[i]->id);
     return found;
 }
 

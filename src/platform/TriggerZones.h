@@ -30,8 +30,16 @@ class TriggerListener {
 public:
     virtual ~TriggerListener() = default;
     virtual void OnTriggerEnter(const TriggerContact&) {}
-    virtual void OnTriggerStay(const TriggerContact&) {}
     virtual void OnTriggerExit(const TriggerContact&) {}
+
+private:
+    friend class TriggerZones;
+    // Most listeners (traps, shots, the level's zones) only care when something arrives or goes,
+    // and a busy level has hundreds of stays a step. The base version does nothing but note that
+    // this listener has no use for stays, and the zones stop telling it. Being private, it cannot
+    // be called from an override, so a listener that overrides it is told every stay.
+    virtual void OnTriggerStay(const TriggerContact&) { staysUnused_ = true; }
+    bool staysUnused_ = false;
 };
 
 struct ZoneShape {

@@ -65,7 +65,7 @@ void World::Frame(Ticks dt) {
     inFrame_ = true;
     now_ += dt;
     ++frames_;
-    scheduler_.BeginFrame();
+    scheduler_.BeginFrame(now_);
 
     physicsAccumulator_ += dt;
     while (physicsAccumulator_ >= kPhysicsStep) {

@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "combat/CombatFixture.h"
 #include "combat/ITower.h"
 #include "combat/Projectile.h"
-#include "combat/CombatFixture.h"
 
 namespace bv {
 namespace {
@@ -96,7 +96,8 @@ TEST_F(ProjectileFlight, GoesWithItsTargetAndPassesThroughOtherEnemies) {
 TEST_F(ProjectileFlight, AShotWhoseTowerIsGoneLandsWithoutAHit) {
     Enemy* target = Target(1, {0, 3});
     auto gone = std::make_unique<RecordingTower>(game);
-    Projectile* shot = Projectile::Launch(game.GetWorld(), "Projectile_SingleTarget", {-2, 3}, *target, *gone);
+    Projectile* shot =
+        Projectile::Launch(game.GetWorld(), "Projectile_SingleTarget", {-2, 3}, *target, *gone);
     gone.reset();  // merged away while the shot flies
     EXPECT_EQ(shot->Tower(), nullptr);
     game.Advance(0.3);

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "combat/TargetChoice.h"
 #include "combat/CombatFixture.h"
+#include "combat/TargetChoice.h"
 
 namespace bv {
 namespace {
@@ -14,17 +14,17 @@ using testing::kFrame;
 class TargetChoice : public CombatTest {
   protected:
     // A list of detected enemies by ID; -1 stands for an enemy that has been removed.
-    std::vector<EnemyRef> ListOf(const std::vector<int>& ids) {
-        std::vector<EnemyRef> list;
+    std::vector<DetectedEnemy> ListOf(const std::vector<int>& ids) {
+        std::vector<DetectedEnemy> list;
         float x = 0;
         for (int id : ids) {
             Enemy* e = Target(id < 0 ? 99 : id, Vec2{x += 0.1f, 3});
-            list.push_back(e->Ref());
+            list.push_back(DetectedEnemy{e->Ref(), e->HitArea()});
             if (id < 0) e->GetNode().Destroy();
         }
         return list;
     }
-    static std::vector<int> IdsOf(const std::vector<EnemyRef>& list) {
+    static std::vector<int> IdsOf(const std::vector<DetectedEnemy>& list) {
         std::vector<int> ids;
         for (const auto& r : list) ids.push_back(r.Get() ? r.Get()->ID() : -1);
         return ids;
@@ -39,10 +39,10 @@ TEST_F(TargetChoice, PicksTheLowestIdAndStopsAtTheFirstRemovedEntry) {
     };
     const Case cases[] = {
         {{7, 3, 9}, 3, {7, 3, 9}},
-        {{7, -1, 3}, 7, {7, 3}},         // the removed entry ends the pass before ID 3
-        {{-1, 5}, -1, {5}},              // nothing this pass; the next one finds 5
-        {{4, 0, 2}, 0, {4, 0, 2}},       // the boss first
-        {{6, 6}, 6, {6, 6}},             // equal IDs: the earlier entry
+        {{7, -1, 3}, 7, {7, 3}},    // the removed entry ends the pass before ID 3
+        {{-1, 5}, -1, {5}},         // nothing this pass; the next one finds 5
+        {{4, 0, 2}, 0, {4, 0, 2}},  // the boss first
+        {{6, 6}, 6, {6, 6}},        // equal IDs: the earlier entry
         {{}, -1, {}},
     };
     for (const Case& c : cases) {

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <vector>
 
+#include "combat/CombatFixture.h"
 #include "combat/FireSound.h"
 #include "combat/GeneralTowerFire.h"
 #include "combat/MultishotTowerFire.h"
 #include "combat/Projectile.h"
-#include "combat/CombatFixture.h"
 #include "economy_ui/AudioManager.h"
 #include "session/GameManager.h"
 
@@ -28,7 +28,8 @@ class TowerFire : public CombatTest {
         while (game.Now() - start < span - 1e-9) {
             game.Advance(kFrame);
             for (; seen < triggers.size(); ++seen)
-                if (triggers[seen] == "Attack") times.push_back(std::round((game.Now() - start) * 1000) / 1000);
+                if (triggers[seen] == "Attack")
+                    times.push_back(std::round((game.Now() - start) * 1000) / 1000);
         }
         return times;
     }

@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <string>
 
 #include "board/TowerCatalogue.h"
+#include "combat/CombatFixture.h"
 #include "combat/ITower.h"
 #include "combat/TowerKind.h"
-#include "combat/CombatFixture.h"
 #include "enemies/EnemyMove.h"
 
 namespace bv {
@@ -38,6 +39,11 @@ std::string NameOf(const KindCase& c) {
     for (char ch : std::string(TowerName(c.race, c.type)))
         if (std::isalpha(static_cast<unsigned char>(ch))) name += ch;
     return name;
+}
+
+// Failures name the kind, not the bytes of its row.
+void PrintTo(const KindCase& c, std::ostream* os) {
+    *os << TowerName(c.race, c.type);
 }
 
 using R = TowerRace;
@@ -84,7 +90,8 @@ TEST_P(TowerKinds, EachKindHitsInItsOwnWay) {
     ASSERT_EQ(kind.cardName(), c.card) << "the template got the class of another kind";
 
     const double a = towers->ImpactDamageAt(c.race, kMergeLevel);
-    const double p = c.ticks || c.effect == Effect::Infect ? towers->DamageOverTimeAt(c.race, kMergeLevel) : 0;
+    const double p =
+        c.ticks || c.effect == Effect::Infect ? towers->DamageOverTimeAt(c.race, kMergeLevel) : 0;
     const double impact = c.impact ? a : 0;
     ASSERT_GT(c.impact ? a : p, 0);
     EXPECT_DOUBLE_EQ(kind.ImpactDamage(), impact);

@@ -20,10 +20,10 @@ TEST(Scheduler, RunsToFirstWaitAtOnceAndResumesWhenDue) {
     std::vector<std::string> out;
     auto h = s.Start(Recorder(out, "a", 1.0));
     EXPECT_EQ(out, (std::vector<std::string>{"a:start"}));
-    s.BeginFrame();
+    s.BeginFrame(SecondsToTicks(0.99));
     s.RunDue(SecondsToTicks(0.99));
     EXPECT_EQ(out.size(), 1u);
-    s.BeginFrame();
+    s.BeginFrame(SecondsToTicks(1.0));
     s.RunDue(SecondsToTicks(1.0));
     EXPECT_EQ(out.back(), "a:end");
     EXPECT_FALSE(s.IsRunning(h));
@@ -36,7 +36,7 @@ TEST(Scheduler, WaitsDueTogetherResumeInStartOrder) {
     s.Start(Recorder(out, "a", 0.5));
     s.Start(Recorder(out, "c", 0.25));
     out.clear();
-    s.BeginFrame();
+    s.BeginFrame(SecondsToTicks(2));
     s.RunDue(SecondsToTicks(2));
     EXPECT_EQ(out, (std::vector<std::string>{"c:end", "b:end", "a:end"}));
 }
@@ -53,9 +53,9 @@ TEST(Scheduler, NextFrameResumesOncePerPhase) {
     int frames = 0;
     s.Start(FrameCounter(frames));
     EXPECT_EQ(frames, 1);
-    s.BeginFrame();
+    s.BeginFrame(10);
     s.RunDue(10);
-    s.BeginFrame();
+    s.BeginFrame(20);
     s.RunDue(20);
     EXPECT_EQ(frames, 3);
 }
@@ -69,7 +69,7 @@ TEST(Scheduler, StoppedRoutineNeverResumesAndOwnerStopsAll) {
     s.Start(Recorder(out, "c", 1));
     s.Stop(a);
     s.StopAllOwnedBy(&owner);
-    s.BeginFrame();
+    s.BeginFrame(SecondsToTicks(5));
     s.RunDue(SecondsToTicks(5));
     EXPECT_EQ(out, (std::vector<std::string>{"a:start", "b:start", "c:start", "c:end"}));
     EXPECT_EQ(s.RunningCount(), 0u);
@@ -88,15 +88,17 @@ TEST(Scheduler, RoutineStoppingItselfEndsAtItsNextWait) {
     RoutineHandle self;
     int after = 0;
     self = s.Start(StopsItself(s, self, after));
-    s.BeginFrame();
+    s.BeginFrame(SecondsToTicks(1));
     s.RunDue(SecondsToTicks(1));
-    s.BeginFrame();
+    s.BeginFrame(SecondsToTicks(2));
     s.RunDue(SecondsToTicks(2));
     EXPECT_EQ(after, 1);
     EXPECT_EQ(s.RunningCount(), 0u);
 }
 
-Routine WaitsForAsync(Async<int> a, int& got) { got = co_await a; }
+Routine WaitsForAsync(Async<int> a, int& got) {
+    got = co_await a;
+}
 
 TEST(Scheduler, AsyncResultResumesTheRoutineOnTheLoop) {
     Scheduler s;
@@ -107,7 +109,7 @@ TEST(Scheduler, AsyncResultResumesTheRoutineOnTheLoop) {
     a.Resolve(42);
     EXPECT_EQ(viaCallback, 42);
     EXPECT_EQ(got, 0);  // resumes in the next routine phase, not inside Resolve
-    s.BeginFrame();
+    s.BeginFrame(1);
     s.RunDue(1);
     EXPECT_EQ(got, 42);
 }
@@ -122,11 +124,11 @@ TEST(Scheduler, WaitUntilChecksEachPhase) {
     bool flag = false;
     int done = 0;
     s.Start(WaitsUntil(flag, done));
-    s.BeginFrame();
+    s.BeginFrame(1);
     s.RunDue(1);
     EXPECT_EQ(done, 0);
     flag = true;
-    s.BeginFrame();
+    s.BeginFrame(2);
     s.RunDue(2);
     EXPECT_EQ(done, 1);
 }
@@ -140,7 +142,7 @@ TEST(Scheduler, AFailingRoutineIsLoggedAndEnds) {
     Log log;
     Scheduler s(&log);
     s.Start(Throws());
-    s.BeginFrame();
+    s.BeginFrame(1);
     s.RunDue(1);
     EXPECT_TRUE(log.Contains("boom"));
     EXPECT_EQ(s.RunningCount(), 0u);

@@ -13,6 +13,7 @@
 #include "enemies/EnemySpawner.h"
 #include "persistence/PlayerPrefsManager.h"
 #include "platform/Node.h"
+#include "platform/Settings.h"
 #include "platform/World.h"
 #include "session/GameApp.h"
 #include "session/GameManager.h"
@@ -60,7 +61,9 @@ std::vector<Placed> BoardTowers(const GameCanvasUIManager& canvas, const Positio
 
 }  // namespace
 
-double Bot::Now() { return host_.app().GetWorld().TimeSeconds(); }
+double Bot::Now() {
+    return host_.app().GetWorld().TimeSeconds();
+}
 
 double Bot::Strength(const UITower& tower) {
     const TowerGeneral* kind = tower.itower;
@@ -89,12 +92,15 @@ bool Bot::StartAt(int level, std::string* error) {
 Bot::Outcome Bot::Play(int firstLevel, int lastLevel) {
     Outcome out;
     if (firstLevel < kFirstPlayableLevel) {
-        progress_ << "bot: levels 1 and 2 need the tutorial to open fire position 0, which this build does not "
-                     "have yet; the bot starts at level "
-                  << kFirstPlayableLevel << "\n";
+        progress_
+            << "bot: levels 1 and 2 need the tutorial to open fire position 0, which this build does not "
+               "have yet; the bot starts at level "
+            << kFirstPlayableLevel << "\n";
         firstLevel = kFirstPlayableLevel;
     }
     lastLevel = std::max(lastLevel, firstLevel);
+    stallAttempts = static_cast<int>(
+        std::max<long long>(1, host_.app().Services().settings.GetInt("BOT_STALL_LEVELS", stallAttempts)));
     out.firstLevel = firstLevel;
     out.lastLevel = lastLevel;
     out.highestPassed = firstLevel - 1;
@@ -119,9 +125,10 @@ Bot::Outcome Bot::Play(int firstLevel, int lastLevel) {
         }
         if (out.finished || !out.stopReason.empty()) break;
         if (Now() - lastEnd_ > kLongestLevelSeconds) {
-            out.stopReason = "no level ended for " + std::to_string(static_cast<int>(kLongestLevelSeconds)) +
-                             " game seconds at level " +
-                             std::to_string(host_.app().Game() ? host_.app().Game()->CurrentLevelNumber() : 0);
+            out.stopReason =
+                "no level ended for " + std::to_string(static_cast<int>(kLongestLevelSeconds)) +
+                " game seconds at level " +
+                std::to_string(host_.app().Game() ? host_.app().Game()->CurrentLevelNumber() : 0);
             break;
         }
         if (Now() >= nextThink_ - 1e-9) nextThink_ = Now() + Act();
@@ -136,7 +143,6 @@ void Bot::Observe(Outcome& out) {
     World& world = app.GetWorld();
     GameManager* game = app.Game();
     auto* spawner = world.Get<EnemySpawner>();
-    auto* towers = world.Get<TowerManager>();
     if (!game || !spawner) return;
 
     if (!attempt_) {
@@ -161,7 +167,6 @@ void Bot::Observe(Outcome& out) {
     for (const Enemy* e : spawner->spawnedEnemies) {
         if (e->IsBoss()) {
             a.bossHealth = e->CurrentHealth();
-            a.bossLeft = e->CurrentHealth() > 0 ? std::max(0.0, e->RemainingHealth() / e->CurrentHealth()) : 0;
         } else if (e->ID() > a.maxId) {
             a.maxId = e->ID();
             a.unitHealth = e->CurrentHealth();
@@ -169,7 +174,6 @@ void Bot::Observe(Outcome& out) {
     }
     a.source = game->GamePlaySourceEnergy;
     a.sink = game->GamePlaySinkEnergy;
-    if (towers) a.power = towers->GetPowerOfTowersInFirePosition();
 }
 
 void Bot::Finish(Outcome& out, bool passed) {
@@ -192,8 +196,9 @@ void Bot::Finish(Outcome& out, bool passed) {
     }
     r.energyEarned = a.source;
     r.energySpent = a.sink;
-    if (auto* towers = app.GetWorld().Get<TowerManager>(); towers && passed) a.power = towers->GetPowerOfTowersInFirePosition();
-    r.towerPower = a.power;
+    // A loss leaves the board as it was, so its damage rate now is the one the level ended with.
+    if (auto* towers = app.GetWorld().Get<TowerManager>())
+        r.towerPower = towers->GetPowerOfTowersInFirePosition();
     r.waveHealth = a.boss ? a.bossHealth : a.unitHealth * a.maxId;
     if (a.boss) r.bossRemaining = passed ? 0 : app.Prefs().LastBossFailRemainigHealthRatio();
     if (auto* canvas = app.GetWorld().Get<GameCanvasUIManager>())
@@ -214,16 +219,17 @@ void Bot::Finish(Outcome& out, bool passed) {
     } else {
         ++sinceProgress_;
     }
-    progress_ << "bot: level " << r.level << (r.boss ? " (boss)" : "") << (passed ? " passed" : " lost") << " in "
-              << static_cast<int>(r.gameSeconds + 0.5) << " s, power " << static_cast<long long>(r.towerPower + 0.5)
-              << ", " << r.towers << " towers, best merge level " << r.bestMergeLevel << "\n"
+    progress_ << "bot: level " << r.level << (r.boss ? " (boss)" : "") << (passed ? " passed" : " lost")
+              << " in " << static_cast<int>(r.gameSeconds + 0.5) << " s, power "
+              << static_cast<long long>(r.towerPower + 0.5) << ", " << r.towers
+              << " towers, best merge level " << r.bestMergeLevel << "\n"
               << std::flush;
     if (passed && r.level >= out.lastLevel) {
         out.finished = true;
         out.stopReason = "passed level " + std::to_string(r.level);
     } else if (sinceProgress_ >= stallAttempts) {
-        out.stopReason = "stalled: " + std::to_string(sinceProgress_) + " levels in a row without passing level " +
-                         std::to_string(out.highestPassed + 1);
+        out.stopReason = "stalled: " + std::to_string(sinceProgress_) +
+                         " levels in a row without passing level " + std::to_string(out.highestPassed + 1);
     }
 }
 
@@ -290,7 +296,8 @@ bool Bot::TryFillFirePositions(GameCanvasUIManager& canvas) {
     if (!positions) return false;
     UITower* strongest = nullptr;
     for (Node* p : canvas.mergeArea)
-        if (UITower* t = GameCanvasUIManager::TowerIn(p); Usable(t) && (!strongest || Strength(*t) > Strength(*strongest)))
+        if (UITower* t = GameCanvasUIManager::TowerIn(p);
+            Usable(t) && (!strongest || Strength(*t) > Strength(*strongest)))
             strongest = t;
     if (!strongest) return false;
     Node* weakestSpot = nullptr;

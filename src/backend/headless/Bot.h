@@ -45,8 +45,9 @@ class Bot {
 
     // Levels 1 and 2 need the tutorial's fire position, which the game does not have yet.
     static constexpr int kFirstPlayableLevel = 3;
-    // Attempts in a row without a new highest level after which the bot calls it a stall.
-    int stallAttempts = 12;
+    // Levels played in a row without a new highest level after which the bot calls it a stall; the
+    // setting "BOT_STALL_LEVELS" (--set BOT_STALL_LEVELS=N) changes it.
+    int stallAttempts = 30;
     // Seconds between two looks at the board; one action per look, as a player's hands go.
     double thinkSeconds = 0.1;
     // Called as each level ends.
@@ -65,9 +66,7 @@ class Bot {
         int maxId = 0;
         double unitHealth = 0;
         double bossHealth = 0;
-        double bossLeft = 1;
         int source = 0, sink = 0;
-        double power = 0;
     };
 
     bool StartAt(int level, std::string* error);

@@ -53,20 +53,25 @@ std::string BotChart::Svg(const std::vector<LevelRecord>& levels) {
     }
     std::ostringstream s;
     s << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kWidth << "\" height=\"" << kHeight
-      << "\" viewBox=\"0 0 " << kWidth << " " << kHeight << "\" font-family=\"sans-serif\" font-size=\"12\">\n";
+      << "\" viewBox=\"0 0 " << kWidth << " " << kHeight
+      << "\" font-family=\"sans-serif\" font-size=\"12\">\n";
     s << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
-    s << "<text x=\"" << kWidth / 2 << "\" y=\"24\" text-anchor=\"middle\" font-size=\"16\">Enemy health of the wave "
+    s << "<text x=\"" << kWidth / 2
+      << "\" y=\"24\" text-anchor=\"middle\" font-size=\"16\">Enemy health of the wave "
          "against the damage rate of the fire positions</text>\n";
     if (byLevel.empty() || hi <= 0) {
-        s << "<text x=\"" << kWidth / 2 << "\" y=\"" << kHeight / 2 << "\" text-anchor=\"middle\">no level played</text>\n";
+        s << "<text x=\"" << kWidth / 2 << "\" y=\"" << kHeight / 2
+          << "\" text-anchor=\"middle\">no level played</text>\n";
         s << "</svg>\n";
         return s.str();
     }
     const int firstLevel = byLevel.begin()->first, lastLevel = byLevel.rbegin()->first;
-    const int eLo = static_cast<int>(std::floor(std::log10(lo))), eHi = std::max(eLo + 1, static_cast<int>(std::ceil(std::log10(hi))));
+    const int eLo = static_cast<int>(std::floor(std::log10(lo))),
+              eHi = std::max(eLo + 1, static_cast<int>(std::ceil(std::log10(hi))));
     const double plotW = kWidth - kLeft - kRight, plotH = kHeight - kTop - kBottom;
     auto X = [&](double level) {
-        return kLeft + (lastLevel == firstLevel ? plotW / 2 : (level - firstLevel) / (lastLevel - firstLevel) * plotW);
+        return kLeft + (lastLevel == firstLevel ? plotW / 2
+                                                : (level - firstLevel) / (lastLevel - firstLevel) * plotW);
     };
     auto Y = [&](double v) {
         double e = std::log10(std::max(v, std::pow(10.0, eLo)));
@@ -76,9 +81,10 @@ std::string BotChart::Svg(const std::vector<LevelRecord>& levels) {
     // Grid: a line per decade, a tick every few levels.
     for (int e = eLo; e <= eHi; ++e) {
         double y = Y(std::pow(10.0, e));
-        s << "<line x1=\"" << kLeft << "\" y1=\"" << Num(y) << "\" x2=\"" << kLeft + plotW << "\" y2=\"" << Num(y)
-          << "\" stroke=\"#ddd\"/>\n";
-        s << "<text x=\"" << kLeft - 6 << "\" y=\"" << Num(y + 4) << "\" text-anchor=\"end\">" << Decade(e) << "</text>\n";
+        s << "<line x1=\"" << kLeft << "\" y1=\"" << Num(y) << "\" x2=\"" << kLeft + plotW << "\" y2=\""
+          << Num(y) << "\" stroke=\"#ddd\"/>\n";
+        s << "<text x=\"" << kLeft - 6 << "\" y=\"" << Num(y + 4) << "\" text-anchor=\"end\">" << Decade(e)
+          << "</text>\n";
     }
     const int span = lastLevel - firstLevel;
     const int step = span > 60 ? 10 : span > 20 ? 5 : 1;
@@ -89,7 +95,8 @@ std::string BotChart::Svg(const std::vector<LevelRecord>& levels) {
     }
     s << "<rect x=\"" << kLeft << "\" y=\"" << kTop << "\" width=\"" << plotW << "\" height=\"" << plotH
       << "\" fill=\"none\" stroke=\"#444\"/>\n";
-    s << "<text x=\"" << kLeft + plotW / 2 << "\" y=\"" << kHeight - 14 << "\" text-anchor=\"middle\">level</text>\n";
+    s << "<text x=\"" << kLeft + plotW / 2 << "\" y=\"" << kHeight - 14
+      << "\" text-anchor=\"middle\">level</text>\n";
     s << "<text transform=\"translate(18," << kTop + plotH / 2
       << ") rotate(-90)\" text-anchor=\"middle\">health points / health points per second (log)</text>\n";
 

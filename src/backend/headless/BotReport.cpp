@@ -15,26 +15,31 @@ std::string Format(const char* format, double value) {
 }
 
 // Health and damage figures grow by orders of magnitude over the levels: three significant digits.
-std::string Figure(double value) { return Format(value >= 1e6 ? "%.3g" : "%.0f", value); }
+std::string Figure(double value) {
+    return Format(value >= 1e6 ? "%.3g" : "%.0f", value);
+}
 
-std::string BossColumn(const LevelRecord& r) { return r.boss ? Format("%.3f", r.bossRemaining) : "-"; }
+std::string BossColumn(const LevelRecord& r) {
+    return r.boss ? Format("%.3f", r.bossRemaining) : "-";
+}
 
 }  // namespace
 
 void BotReport::PrintHeader(std::ostream& out) {
     char line[256];
-    std::snprintf(line, sizeof line, "%5s %5s %-6s %-6s %-4s %7s %9s %10s %10s %10s %6s %6s %9s\n", "try", "level",
-                  "type", "enemy", "end", "time_s", "energy_in", "energy_out", "power", "wave_hp", "towers",
-                  "merge", "boss_left");
+    std::snprintf(line, sizeof line, "%5s %5s %-6s %-6s %-4s %7s %9s %10s %10s %10s %6s %6s %9s\n", "try",
+                  "level", "type", "enemy", "end", "time_s", "energy_in", "energy_out", "power", "wave_hp",
+                  "towers", "merge", "boss_left");
     out << line;
 }
 
 void BotReport::PrintRow(std::ostream& out, const LevelRecord& r) {
     char line[256];
-    std::snprintf(line, sizeof line, "%5d %5d %-6s %-6s %-4s %7.1f %9d %10d %10s %10s %6d %6d %9s\n", r.attempt,
-                  r.level, r.boss ? "Boss" : "Normal", r.enemyType.c_str(), r.passed ? "pass" : "fail",
-                  r.gameSeconds, r.energyEarned, r.energySpent, Figure(r.towerPower).c_str(),
-                  Figure(r.waveHealth).c_str(), r.towers, r.bestMergeLevel, BossColumn(r).c_str());
+    std::snprintf(line, sizeof line, "%5d %5d %-6s %-6s %-4s %7.1f %9d %10d %10s %10s %6d %6d %9s\n",
+                  r.attempt, r.level, r.boss ? "Boss" : "Normal", r.enemyType.c_str(),
+                  r.passed ? "pass" : "fail", r.gameSeconds, r.energyEarned, r.energySpent,
+                  Figure(r.towerPower).c_str(), Figure(r.waveHealth).c_str(), r.towers, r.bestMergeLevel,
+                  BossColumn(r).c_str());
     out << line;
 }
 
@@ -44,15 +49,18 @@ void BotReport::PrintSummary(std::ostream& out, const Bot::Outcome& o) {
     for (const auto& r : o.levels) passed += r.passed;
     double speed = cpuSeconds > 0 ? o.gameSeconds / cpuSeconds : 0;
     char line[512];
-    std::snprintf(line, sizeof line,
-                  "summary: levels %d-%d, %zu played, %d passed, %zu lost, highest passed %d (%s); %.1f game s in "
-                  "%.3f CPU s = %.0f game seconds per CPU second\n",
-                  o.firstLevel, o.lastLevel, o.levels.size(), passed, o.levels.size() - static_cast<std::size_t>(passed),
-                  o.highestPassed, o.stopReason.c_str(), o.gameSeconds, cpuSeconds, speed);
+    std::snprintf(
+        line, sizeof line,
+        "summary: levels %d-%d, %zu played, %d passed, %zu lost, highest passed %d (%s); %.1f game s in "
+        "%.3f CPU s = %.0f game seconds per CPU second\n",
+        o.firstLevel, o.lastLevel, o.levels.size(), passed,
+        o.levels.size() - static_cast<std::size_t>(passed), o.highestPassed, o.stopReason.c_str(),
+        o.gameSeconds, cpuSeconds, speed);
     out << line;
 }
 
-bool BotReport::WriteCsv(const std::string& path, const std::vector<LevelRecord>& levels, std::string* error) {
+bool BotReport::WriteCsv(const std::string& path, const std::vector<LevelRecord>& levels,
+                         std::string* error) {
     std::ofstream out(path, std::ios::trunc);
     if (!out) {
         if (error) *error = "cannot write " + path;
@@ -63,9 +71,9 @@ bool BotReport::WriteCsv(const std::string& path, const std::vector<LevelRecord>
     for (const auto& r : levels) {
         char line[512];
         std::snprintf(line, sizeof line, "%d,%d,%s,%s,%s,%.3f,%d,%d,%.6g,%.6g,%d,%d,%s\n", r.attempt, r.level,
-                      r.boss ? "Boss" : "Normal", r.enemyType.c_str(), r.passed ? "pass" : "fail", r.gameSeconds,
-                      r.energyEarned, r.energySpent, r.towerPower, r.waveHealth, r.towers, r.bestMergeLevel,
-                      r.boss ? Format("%.4f", r.bossRemaining).c_str() : "");
+                      r.boss ? "Boss" : "Normal", r.enemyType.c_str(), r.passed ? "pass" : "fail",
+                      r.gameSeconds, r.energyEarned, r.energySpent, r.towerPower, r.waveHealth, r.towers,
+                      r.bestMergeLevel, r.boss ? Format("%.4f", r.bossRemaining).c_str() : "");
         out << line;
     }
     out.close();

@@ -18,7 +18,8 @@ class SplashTower : public TowerKind, public ITrap {
     float TrapSeconds() const { return trapSeconds_; }
 
   protected:
-    SplashTower(TowerType type, float trapSeconds) : TowerKind(TowerRace::Splash, type), trapSeconds_(trapSeconds) {}
+    SplashTower(TowerType type, float trapSeconds)
+        : TowerKind(TowerRace::Splash, type), trapSeconds_(trapSeconds) {}
 
   private:
     float trapSeconds_;

@@ -1,0 +1,78 @@
+#pragma once
+
+// A game on in-memory stores at an area-1 level, with twelve real towers of four races in the
+// fire positions: the load the combat benchmarks measure.
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "backend/native/FileAssets.h"
+#include "board/GameCanvasUIManager.h"
+#include "board/TowerManager.h"
+#include "board/UITower.h"
+#include "platform/Analytics.h"
+#include "platform/Audio.h"
+#include "platform/Clock.h"
+#include "platform/Log.h"
+#include "platform/MemoryStores.h"
+#include "platform/Random.h"
+#include "platform/Settings.h"
+#include "platform/World.h"
+#include "session/GameApp.h"
+#include "session/GameManager.h"
+
+namespace bv::bench {
+
+struct CombatBenchLevel {
+    Log log;
+    ManualClock clock;
+    Random random{1};
+    MemoryStorage storage;
+    Settings settings;
+    FileAssets assets{BRIMVALE_DEFAULT_ASSETS};
+    RecordingAnalytics analytics;
+    NullAudio audio;
+    std::unique_ptr<GameApp> app;
+    std::vector<UITower*> towers;
+
+    // The races the board plays with, three towers of each: single shots, acid puddles, freezing
+    // stuns and splash circles.
+    static constexpr std::pair<TowerRace, TowerType> kKinds[] = {{TowerRace::SingleTarget, TowerType::Tower1},
+                                                                 {TowerRace::Poison, TowerType::Tower3},
+                                                                 {TowerRace::Freeze, TowerType::Tower1},
+                                                                 {TowerRace::Splash, TowerType::Tower1}};
+
+    CombatBenchLevel(int level, int mergeLevel) {
+        storage.prefs.SetInt("VCode", 39);
+        storage.prefs.SetInt("CL", level);
+        storage.prefs.SetInt("LPlevel", level - 1);
+        app = std::make_unique<GameApp>(
+            GameServices{log, clock, random, storage, settings, assets, analytics, audio});
+        std::string error;
+        if (!app->Boot(&error)) throw std::runtime_error(error);
+        World& world = app->GetWorld();
+        auto* manager = world.Get<TowerManager>();
+        auto* canvas = world.Get<GameCanvasUIManager>();
+        if (!manager || !canvas || canvas->fireArea.size() < 12) throw std::runtime_error("no board");
+        for (auto [race, type] : kKinds) manager->ChangeActiveTower(race, type);
+        for (std::size_t i = 0; i < 12; ++i) {
+            auto [race, type] = kKinds[i % 4];
+            UITower* t = manager->TowerInstantiator(*canvas->fireArea[i], mergeLevel,
+                                                    manager->templates.Find(race, type), true, false, false);
+            if (!t) throw std::runtime_error("no tower");
+            towers.push_back(t);
+        }
+    }
+
+    void Frame(Ticks dt) {
+        clock.AdvanceTicks(dt);
+        app->Frame(dt);
+    }
+    World& GetWorld() { return app->GetWorld(); }
+    GameManager& Game() { return *app->Game(); }
+};
+
+}  // namespace bv::bench

@@ -1,0 +1,118 @@
+// One physics step of a busy fight in the real Area1 scene: 60 enemies walking the road, twelve
+// towers of four races in the fire positions shooting at them through their own routines, their
+// shots in the air, and acid puddles on the road (the puddles the towers leave, plus lasting ones
+// laid out so that shots and traps together number 100). Each iteration is one frame of exactly
+// one physics step, so the frame's light other phases are included. Every 250 steps the enemies go
+// back to where they stood, outside the timing, so the measured scene stays the same.
+#include <benchmark/benchmark.h>
+
+#include "CombatBenchLevel.h"
+#include "combat/Projectile.h"
+#include "combat/TrapCollider.h"
+#include "combat/kinds/AcidTower.h"
+#include "enemies/Enemy.h"
+#include "enemies/EnemyMove.h"
+#include "enemies/EnemySpawner.h"
+
+namespace bv {
+namespace {
+
+struct Fight : bench::CombatBenchLevel {
+    struct Saved {
+        Vec2 local, start, target;
+        int roadIndex;
+    };
+    std::vector<Enemy*> enemies;
+    std::vector<Saved> saved;
+    Node* layer = nullptr;
+
+    Fight() : CombatBenchLevel(45, 4) {
+        World& world = GetWorld();
+        auto* spawner = world.Get<EnemySpawner>();
+        Frame(kPhysicsStep);  // the game starts its level loop in its first frame
+        // No level flow: the enemies are the benchmark's own; an ended level ignores the end zone
+        // and pays no kills (the enemies cannot die anyway).
+        world.Routines().StopAllOwnedBy(app->Game());
+        world.Routines().StopAllOwnedBy(spawner);
+        spawner->DestroyAllEnemies();
+        Game().LevelEnded = true;
+        Game().IsPlayPaused = false;
+        Frame(kPhysicsStep);
+        for (int i = 0; i < 60; ++i) {
+            Enemy* e = spawner->CreateEnemy(i % 10 == 0 ? "Shield" : "Purple", 1e12, i + 1);
+            e->SetIsDetectable(true);
+            e->Move()->isPaused = true;
+            enemies.push_back(e);
+        }
+        // Spread along the road as a wave is: one sets off every half second.
+        for (int step = 0; step < 60 * 25; ++step) {
+            if (step % 25 == 0) enemies[static_cast<std::size_t>(59 - step / 25)]->Move()->isPaused = false;
+            Frame(kPhysicsStep);
+        }
+        for (Enemy* e : enemies) {
+            e->Move()->isPaused = false;
+            saved.push_back({e->GetNode().localPosition, e->Move()->startPosition, e->Move()->targetPosition,
+                             e->Move()->roadIndex});
+        }
+        layer = world.SceneRoot().Find("enemiesParent");
+        // Lasting puddles along the road, handed to one of the acid towers, up to 100 with the shots
+        // and the short-lived traps of the moment.
+        auto* acid = towers[1]->GetNode().GetComponent<AcidTower>();
+        const int inFlight = ShotsAndTraps();
+        for (int k = 0; k < 100 - inFlight; ++k) {
+            Vec2 at = enemies[static_cast<std::size_t>(k % 60)]->GetNode().WorldPosition();
+            TrapCollider* trap = TrapCollider::Create(world, *layer, at);
+            trap->SetTrap(acid);
+            trap->destroyDelay = 1e6f;
+            trap->SetTrapSize(AcidTower::kPuddleRadius);
+            trap->Activate();
+        }
+    }
+
+    int ShotsAndTraps() const {
+        int n = 0;
+        for (const auto& child : layer->Children())
+            if (!child->IsDestroyed() &&
+                (child->GetComponent<Projectile>() || child->GetComponent<TrapCollider>()))
+                ++n;
+        return n;
+    }
+
+    void Reset() {
+        for (std::size_t i = 0; i < enemies.size(); ++i) {
+            EnemyMove* m = enemies[i]->Move();
+            enemies[i]->GetNode().localPosition = saved[i].local;
+            m->startPosition = saved[i].start;
+            m->targetPosition = saved[i].target;
+            m->roadIndex = saved[i].roadIndex;
+        }
+    }
+};
+
+void BM_CombatStep_60Enemies_12Towers_100ShotsAndTraps(benchmark::State& state) {
+    Fight fight;
+    int sinceReset = 0;
+    long steps = 0, shotsAndTraps = 0;
+    for (auto _ : state) {
+        fight.Frame(kPhysicsStep);
+        if (++sinceReset == 250) {
+            state.PauseTiming();
+            fight.Reset();
+            sinceReset = 0;
+            shotsAndTraps += fight.ShotsAndTraps();
+            ++steps;
+            state.ResumeTiming();
+        }
+    }
+    state.counters["zones"] = static_cast<double>(fight.GetWorld().Zones().ZoneCount());
+    state.counters["shotsAndTraps"] =
+        steps ? static_cast<double>(shotsAndTraps) / steps : fight.ShotsAndTraps();
+}
+
+BENCHMARK(BM_CombatStep_60Enemies_12Towers_100ShotsAndTraps)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace bv
