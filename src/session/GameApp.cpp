@@ -64,9 +64,14 @@ bool GameApp::Boot(std::string* error) {
     // The sound manager lives for the whole process, like the preference manager.
     world_.PersistentRoot().CreateChild("AudioManager").AddComponent<AudioManager>();
     metrix_.levelNumber = [this] { return Game() ? Game()->currentLevelNumber : prefs_->CurrentLevel(); };
-    // Until the loader and the area map exist, the game opens the current area's scene directly.
-    int area = prefs_->CurrentArea();
-    if (area < 1 || area > 8) area = 1;
+    // Until the loader and the area map exist, the game opens the scene of the stored level's area
+    // directly (the area follows from the level, so the two cannot disagree).
+    int area = 1;
+    for (int left = prefs_->CurrentLevel(); area + 1 < static_cast<int>(prefs_->numberOfLevelsInArea.size()) &&
+                                            left > prefs_->numberOfLevelsInArea[static_cast<std::size_t>(area)];
+         ++area)
+        left -= prefs_->numberOfLevelsInArea[static_cast<std::size_t>(area)];
+    if (area > 8) area = 8;
     return LoadScene("Area" + std::to_string(area), error);
 }
 
