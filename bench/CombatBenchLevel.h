@@ -9,32 +9,17 @@
 #include <utility>
 #include <vector>
 
-#include "backend/native/FileAssets.h"
+#include "BenchServices.h"
 #include "board/GameCanvasUIManager.h"
 #include "board/TowerManager.h"
 #include "board/UITower.h"
-#include "platform/Analytics.h"
-#include "platform/Audio.h"
-#include "platform/Clock.h"
-#include "platform/Log.h"
-#include "platform/MemoryStores.h"
-#include "platform/Random.h"
-#include "platform/Settings.h"
 #include "platform/World.h"
 #include "session/GameApp.h"
 #include "session/GameManager.h"
 
 namespace bv::bench {
 
-struct CombatBenchLevel {
-    Log log;
-    ManualClock clock;
-    Random random{1};
-    MemoryStorage storage;
-    Settings settings;
-    FileAssets assets{BRIMVALE_DEFAULT_ASSETS};
-    RecordingAnalytics analytics;
-    NullAudio audio;
+struct CombatBenchLevel : BenchServices {
     std::unique_ptr<GameApp> app;
     std::vector<UITower*> towers;
 
@@ -46,11 +31,9 @@ struct CombatBenchLevel {
                                                                  {TowerRace::Splash, TowerType::Tower1}};
 
     CombatBenchLevel(int level, int mergeLevel) {
-        storage.prefs.SetInt("VCode", 39);
         storage.prefs.SetInt("CL", level);
         storage.prefs.SetInt("LPlevel", level - 1);
-        app = std::make_unique<GameApp>(
-            GameServices{log, clock, random, storage, settings, assets, analytics, audio});
+        app = std::make_unique<GameApp>(Services());
         std::string error;
         if (!app->Boot(&error)) throw std::runtime_error(error);
         World& world = app->GetWorld();

@@ -7,16 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "backend/native/FileAssets.h"
+#include "BenchServices.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemySpawner.h"
-#include "platform/Analytics.h"
-#include "platform/Audio.h"
-#include "platform/Clock.h"
-#include "platform/Log.h"
-#include "platform/MemoryStores.h"
-#include "platform/Random.h"
-#include "platform/Settings.h"
 #include "platform/World.h"
 #include "session/GameApp.h"
 #include "session/GameManager.h"
@@ -25,18 +18,10 @@ namespace bv {
 namespace {
 
 void BM_EnemyHitWithDamageNumber(benchmark::State& state) {
-    Log log;
-    ManualClock clock;
-    Random random{1};
-    MemoryStorage storage;
-    Settings settings;
-    FileAssets assets{BRIMVALE_DEFAULT_ASSETS};
-    RecordingAnalytics analytics;
-    NullAudio audio;
-    storage.prefs.SetInt("VCode", 39);
-    storage.prefs.SetInt("CL", 353);  // a Shield level: both number styles appear
-    storage.prefs.SetInt("Area", 6);
-    GameApp app(GameServices{log, clock, random, storage, settings, assets, analytics, audio});
+    bench::BenchServices services;
+    services.storage.prefs.SetInt("CL", 353);  // a Shield level: both number styles appear
+    services.storage.prefs.SetInt("Area", 6);
+    GameApp app(services.Services());
     std::string error;
     if (!app.Boot(&error)) {
         state.SkipWithError(error.c_str());

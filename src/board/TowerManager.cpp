@@ -221,20 +221,13 @@ void TowerManager::LoadTowersState() {
         SaveTowersState();
     }
 
-    AttackValues::Growth growth;
-    if (auto* prefs = GetWorld().Get<PlayerPrefsManager>()) {
-        growth.common = prefs->ImpactDamageCommon();
-        growth.rare = prefs->ImpactDamageRare();
-        growth.epic = prefs->ImpactDamageEpic();
-        growth.legendary = prefs->ImpactDamageLegendary();
-        growth.uiShowMultiplier = prefs->UIShowMultiplier();
-    }
-    attackValues.Load(store, firstRun, growth, log);
+    attackValues.Load(store, firstRun, DamageGrowth(), log);
 }
 
 // --- attack values ----------------------------------------------------------------------------------
 
-void TowerManager::InitAttackValues() {
+AttackValues::Growth TowerManager::DamageGrowth() const {
+    // The profile's growth rates; the built-in ones when there is no profile manager.
     AttackValues::Growth growth;
     if (auto* prefs = GetWorld().Get<PlayerPrefsManager>()) {
         growth.common = prefs->ImpactDamageCommon();
@@ -243,7 +236,11 @@ void TowerManager::InitAttackValues() {
         growth.legendary = prefs->ImpactDamageLegendary();
         growth.uiShowMultiplier = prefs->UIShowMultiplier();
     }
-    attackValues.InitAttackValues(growth);
+    return growth;
+}
+
+void TowerManager::InitAttackValues() {
+    attackValues.InitAttackValues(DamageGrowth());
 }
 
 void TowerManager::InitDamageValues() {

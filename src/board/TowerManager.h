@@ -111,6 +111,7 @@ class TowerManager : public Component {
     void LoadBoardSide(KeyedStore& store, const char* key, const std::vector<Node*>& positions, bool fire);
     GameCanvasUIManager* Canvas() const;
     GameManager* Game() const;
+    AttackValues::Growth DamageGrowth() const;
     void PlaySound(const char* clip);
     bool registered_ = false;
 };

@@ -5,10 +5,12 @@
 #include "board/UITower.h"
 #include "combat/EnemyContact.h"
 #include "combat/FireSound.h"
+#include "combat/FireTiming.h"
 #include "combat/ITower.h"
 #include "combat/Projectile.h"
 #include "combat/TargetChoice.h"
 #include "combat/TowerParts.h"
+#include "combat/TowerRange.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemySpawner.h"
 #include "platform/Node.h"
@@ -17,25 +19,11 @@
 
 namespace bv {
 
-namespace {
-
-constexpr double kPausedLook = 1.0;
-constexpr double kIdleLook = 0.1;
-
-}  // namespace
-
 void GeneralTowerFire::Awake() {
     anim = FindTowerAnimator(GetNode());
     itower = FindTowerPart<ITower>(GetNode());
     tower = FindTowerPart<UITower>(GetNode());
-    ZoneDesc desc;
-    desc.node = &GetNode();
-    desc.shape.kind = ZoneShape::Kind::Circle;
-    desc.shape.radius = range;
-    desc.layer = kZoneLayer;
-    desc.mask = Enemy::kZoneLayer;
-    desc.listener = this;
-    GetWorld().Zones().Add(desc);
+    AddTowerRangeZone(*this, range, *this);
 }
 
 void GeneralTowerFire::Start() {
@@ -77,11 +65,11 @@ Routine GeneralTowerFire::Fire(float fireInterval) {
     for (;;) {
         GameManager* game = Game();
         if (game && game->IsPlayPaused) {
-            co_await Wait(kPausedLook);
+            co_await Wait(kFirePausedLook);
             continue;
         }
         if (detectedEnemies.empty() || !tower || !tower->doFire) {
-            co_await Wait(kIdleLook);
+            co_await Wait(kFireIdleLook);
             continue;
         }
         // A pass that only cleared out a gone enemy looks again at once.

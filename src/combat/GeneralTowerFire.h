@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,8 +19,6 @@ struct AnimatorPart;
 // per fire interval at the enemy with the lowest ID, while the tower stands in a fire position.
 class GeneralTowerFire : public Component, public IFire, public TriggerListener {
   public:
-    static constexpr std::uint32_t kZoneLayer = 1u << 4;
-
     // The projectile template (combat layout) and the range zone's radius, from the tower template.
     std::string projectile;
     float range = 2;

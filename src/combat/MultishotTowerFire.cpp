@@ -4,6 +4,7 @@
 
 #include "board/UITower.h"
 #include "combat/FireSound.h"
+#include "combat/FireTiming.h"
 #include "combat/ITower.h"
 #include "combat/Projectile.h"
 #include "combat/TargetChoice.h"
@@ -15,13 +16,6 @@
 #include "session/GameManager.h"
 
 namespace bv {
-
-namespace {
-
-constexpr double kPausedLook = 1.0;
-constexpr double kIdleLook = 0.1;
-
-}  // namespace
 
 void MultishotTowerFire::Awake() {
     anim = FindTowerAnimator(GetNode());
@@ -66,7 +60,7 @@ Routine MultishotTowerFire::Fire(float fireInterval) {
     for (;;) {
         GameManager* game = Game();
         if (game && game->IsPlayPaused) {
-            co_await Wait(kPausedLook);
+            co_await Wait(kFirePausedLook);
             continue;
         }
         targets.assign(detectedEnemies.size(), nullptr);
@@ -77,7 +71,7 @@ Routine MultishotTowerFire::Fire(float fireInterval) {
             any = any || targets[i];
         }
         if (!any) {
-            co_await Wait(kIdleLook);
+            co_await Wait(kFireIdleLook);
             continue;
         }
         if (anim) anim->SetTrigger("Attack");

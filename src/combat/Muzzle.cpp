@@ -3,9 +3,9 @@
 #include "combat/EnemyContact.h"
 #include "combat/MultishotTowerFire.h"
 #include "combat/TowerParts.h"
+#include "combat/TowerRange.h"
 #include "enemies/Enemy.h"
 #include "platform/Node.h"
-#include "platform/World.h"
 
 namespace bv {
 
@@ -13,14 +13,7 @@ void Muzzle::Awake() {
     // The zone can meet enemies in a physics step before this muzzle starts, so the tower's
     // component is looked for at once, and again on start.
     towerFire = FindTowerPart<MultishotTowerFire>(GetNode());
-    ZoneDesc desc;
-    desc.node = &GetNode();
-    desc.shape.kind = ZoneShape::Kind::Circle;
-    desc.shape.radius = range;
-    desc.layer = kZoneLayer;
-    desc.mask = Enemy::kZoneLayer;
-    desc.listener = this;
-    GetWorld().Zones().Add(desc);
+    AddTowerRangeZone(*this, range, *this);
 }
 
 void Muzzle::Start() {

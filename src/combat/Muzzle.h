@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstdint>
-
 #include "platform/Component.h"
 #include "platform/TriggerZones.h"
 
@@ -13,8 +11,6 @@ class MultishotTowerFire;
 // and go to the tower's firing component under its index.
 class Muzzle : public Component, public TriggerListener {
   public:
-    static constexpr std::uint32_t kZoneLayer = 1u << 4;
-
     int muzzleNum = 0;
     float range = 2;
     MultishotTowerFire* towerFire = nullptr;

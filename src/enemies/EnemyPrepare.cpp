@@ -2,19 +2,10 @@
 
 #include "enemies/Enemy.h"
 #include "platform/Node.h"
-#include "platform/World.h"
 
 namespace bv {
 
-void EnemyPrepare::Awake() {
-    ZoneDesc desc;
-    desc.node = &GetNode();
-    desc.shape.kind = ZoneShape::Kind::Box;
-    desc.shape.size = GetNode().size;
-    desc.mask = Enemy::kZoneLayer;
-    desc.listener = this;
-    zone_ = GetWorld().Zones().Add(desc);
-}
+EnemyPrepare::EnemyPrepare() : RoadZone(Enemy::kZoneLayer) {}
 
 void EnemyPrepare::OnTriggerEnter(const TriggerContact& contact) {
     if (!contact.otherTag || *contact.otherTag != Enemy::kTag || !contact.otherNode) return;

@@ -1,19 +1,15 @@
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/TriggerZones.h"
+#include "enemies/RoadZone.h"
 
 namespace bv {
 
 // The zone a little way down the road from the spawn point: an enemy that has entered it can be
 // targeted by towers from then on.
-class EnemyPrepare : public Component, public TriggerListener {
+class EnemyPrepare : public RoadZone {
   public:
-    void Awake() override;
+    EnemyPrepare();
     void OnTriggerEnter(const TriggerContact& contact) override;
-
-  private:
-    ZoneId zone_;
 };
 
 }  // namespace bv

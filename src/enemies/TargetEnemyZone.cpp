@@ -8,15 +8,6 @@
 
 namespace bv {
 
-void TargetEnemyZone::Awake() {
-    ZoneDesc desc;
-    desc.node = &GetNode();
-    desc.shape.kind = ZoneShape::Kind::Box;
-    desc.shape.size = GetNode().size;
-    desc.listener = this;
-    zone_ = GetWorld().Zones().Add(desc);
-}
-
 void TargetEnemyZone::OnTriggerEnter(const TriggerContact& contact) {
     GetWorld().log.Info("ENEMY ZONE");
     if (!contact.otherTag || *contact.otherTag != Enemy::kTag) return;

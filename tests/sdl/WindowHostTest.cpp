@@ -15,6 +15,16 @@ Node* Find(WindowHost& host, const std::string& name) {
     return host.App().GetWorld().SceneRoot().Find(name);
 }
 
+// The left mouse button going down or up at a window pixel.
+SDL_Event LeftButton(Uint32 type, Vec2 pixel) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = static_cast<int>(pixel.x);
+    e.button.y = static_cast<int>(pixel.y);
+    return e;
+}
+
 TEST_F(HostTest, ScreenshotShowsTheGameNotABlankFrame) {
     WindowHost& host = Open(true);
     host.Advance(2);
@@ -94,15 +104,9 @@ TEST_F(HostTest, MouseAndTouchReachTheNodeUnderThemThroughTheLetterbox) {
     Vec2 p = host.Box().ToPixels(spawner->WorldPosition());
     ASSERT_GT(p.x, 400);  // past the left bar
 
-    SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = static_cast<int>(p.x);
-    e.button.y = static_cast<int>(p.y);
-    host.HandleEvent(e);
+    host.HandleEvent(LeftButton(SDL_MOUSEBUTTONDOWN, p));
     EXPECT_TRUE(spawner->button->pressed);
-    e.type = SDL_MOUSEBUTTONUP;
-    host.HandleEvent(e);
+    host.HandleEvent(LeftButton(SDL_MOUSEBUTTONUP, p));
     EXPECT_FALSE(spawner->button->pressed);
 
     // The same place touched: finger positions are fractions of the window.
@@ -119,11 +123,7 @@ TEST_F(HostTest, MouseAndTouchReachTheNodeUnderThemThroughTheLetterbox) {
 
     // Where the button would be without the letterbox there is only the bar's world outside.
     Letterbox plain(540, 960);
-    Vec2 unboxed = plain.ToPixels(spawner->WorldPosition());
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.x = static_cast<int>(unboxed.x);
-    e.button.y = static_cast<int>(unboxed.y);
-    host.HandleEvent(e);
+    host.HandleEvent(LeftButton(SDL_MOUSEBUTTONDOWN, plain.ToPixels(spawner->WorldPosition())));
     EXPECT_FALSE(spawner->button->pressed);
 }
 
@@ -160,12 +160,7 @@ TEST_F(HostTest, ScriptRunsIgnoreTheDesktopPointer) {
     Node* spawner = Find(host, "towerSpawnerButton");
     ASSERT_TRUE(spawner && spawner->button);
     Vec2 p = host.Box().ToPixels(spawner->WorldPosition());
-    SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = static_cast<int>(p.x);
-    e.button.y = static_cast<int>(p.y);
-    host.HandleEvent(e);
+    host.HandleEvent(LeftButton(SDL_MOUSEBUTTONDOWN, p));
     EXPECT_FALSE(spawner->button->pressed);
     SDL_Event quit{};
     quit.type = SDL_QUIT;

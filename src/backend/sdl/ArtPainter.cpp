@@ -48,6 +48,7 @@ bool PaintOverlay(const ArtRequest& r, Canvas& c) {
 
 bool PaintSprite(const ArtRequest& r, Canvas& c) {
     std::string_view s = r.sprite;
+    // Overlays go first: "enemy/shield" and "ui/shield" would otherwise reach the enemy and icon painters.
     if (PaintOverlay(r, c)) return true;
     if (StartsWith(s, "bg/area")) {
         int area = std::atoi(r.sprite.c_str() + 7);
@@ -99,23 +100,7 @@ bool PaintSprite(const ArtRequest& r, Canvas& c) {
         UnitArt::Trap(c, s.substr(5));
         return true;
     }
-    if (s == "fx/acid" || s == "fx/acidPuddle")
-        UnitArt::Acid(c);
-    else if (s == "enemy/shield" || s == "ui/shield")
-        UnitArt::ShieldPlate(c);
-    else if (s == "enemy/ice")
-        UnitArt::Ice(c);
-    else if (s == "fx/slow")
-        UnitArt::SlowRings(c);
-    else if (s == "fx/poison")
-        UnitArt::PoisonBubbles(c);
-    else if (s == "fx/hit")
-        UnitArt::HitBurst(c);
-    else if (s == "ui/healthBar")
-        UiArt::FillBarFill(c, r.color);
-    else
-        return false;
-    return true;
+    return false;
 }
 
 bool PaintStyle(const ArtRequest& r, Canvas& c) {
