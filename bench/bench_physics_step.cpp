@@ -240,7 +240,10 @@ void BM_PhysicsStep_60Enemies_12Ranges_50Traps_50Shots(benchmark::State& state) 
     RunSteps(state, Load::RangesTrapsAndShots);
 }
 
-BENCHMARK(BM_PhysicsStep_60Enemies)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStep_60Enemies)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PhysicsStep_60Enemies_12Ranges_100Traps)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/Routine.h"
 
 namespace bv {
@@ -10,8 +12,13 @@ class World;
 // Behaviour attached to a node. The world calls Awake when the node joins it, Start before the first
 // Update, then Update / LateUpdate every frame and FixedUpdate every physics step, and OnDestroy
 // when the node is removed. Routines started here stop when the component goes.
+//
+// A level has a few hundred components and only a handful walk or fly every step, so the world
+// stops calling a component for a phase it has no work in: the base Update, LateUpdate and
+// FixedUpdate do nothing but note that. They are private, so an override cannot call them (and
+// cannot lose its own calls that way); override them as usual, public or private.
 class Component {
-public:
+  public:
     Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
@@ -24,9 +31,6 @@ public:
 
     virtual void Awake() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
-    virtual void FixedUpdate() {}
     virtual void OnDestroy() {}
 
     RoutineHandle StartRoutine(Routine routine);
@@ -35,14 +39,24 @@ public:
 
     bool enabled = true;
 
-private:
+  private:
     friend class Node;
     friend class World;
+
+    static constexpr std::uint8_t kFixedPhase = 1;
+    static constexpr std::uint8_t kUpdatePhase = 2;
+    static constexpr std::uint8_t kLatePhase = 4;
+
+    virtual void Update() { unusedPhases_ |= kUpdatePhase; }
+    virtual void LateUpdate() { unusedPhases_ |= kLatePhase; }
+    virtual void FixedUpdate() { unusedPhases_ |= kFixedPhase; }
+
     void Bind(Node* node);
     Node* node_ = nullptr;
     bool awoken_ = false;
     bool started_ = false;
     bool destroyed_ = false;
+    std::uint8_t unusedPhases_ = 0;  // phases whose base version ran
 };
 
 }  // namespace bv

@@ -70,7 +70,16 @@ struct AnimatorPart {
 
 // A node of the scene tree. Positions are local to the parent; scale multiplies down the tree.
 class Node {
-public:
+    // What every physics step reads of each node with a zone or a component, and of its ancestors,
+    // comes first so that it shares one cache line.
+    Node* parent_ = nullptr;
+    bool destroyed_ = false;
+
+  public:
+    Vec2 localPosition;
+    Vec2 localScale{1, 1};
+    bool activeSelf = true;
+
     explicit Node(std::string name = {}) : name(std::move(name)) {}
     ~Node();
     Node(const Node&) = delete;
@@ -78,14 +87,11 @@ public:
 
     std::string name;
     std::string tag;
-    Vec2 localPosition;
-    float z = 0;  // drawing order among siblings: higher is drawn later (on top)
-    Vec2 localScale{1, 1};
+    float z = 0;         // drawing order among siblings: higher is drawn later (on top)
     float rotation = 0;  // degrees, counter-clockwise
     Vec2 size{0, 0};     // box size in world units before scale
     Color color{1, 1, 1, 1};
     float alpha = 1;
-    bool activeSelf = true;
     // Takes pointer input (hit testing). A dragged tower turns this off so the target below it gets
     // the drop.
     bool raycastTarget = false;
@@ -140,13 +146,11 @@ public:
     void Touch() { ++revision; }
     unsigned revision = 0;
 
-private:
+  private:
     friend class World;
     void AttachTo(World* world);
     void MarkDestroyed();
-    Node* parent_ = nullptr;
     World* world_ = nullptr;
-    bool destroyed_ = false;
     std::vector<std::unique_ptr<Node>> children_;
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -4,7 +4,6 @@
 #include <array>
 #include <bit>
 #include <cmath>
-#include <limits>
 #include <unordered_map>
 
 #include "platform/Node.h"
@@ -16,24 +15,29 @@ namespace {
 // How a step finds pairs.
 //
 // Most of a level stands still or moves a little each step: tower ranges and traps do not move,
-// enemies walk 2 cm a step. So a listening zone that has looked around keeps what it found,
-// together with its slack: how much closer or further apart any zone around it would have to get
-// before a pair could start or end. Every step adds the furthest any zone of a layer moved (its
-// drift); while a listener's own movement plus the drift of the layers it looks for since it
-// looked stays below its slack, its pairs cannot have changed and it takes last step's pairs as
-// they are. Otherwise it looks around again. The answer is the same as looking every step.
+// enemies walk 2 cm a step. So a listening zone that has looked around keeps a list of the zones
+// near it (its neighbours: those no further than a look-ahead from touching it), and each step it
+// tests only them. The distance between two shapes changes no faster than they move and grow, and
+// every step adds up the furthest any zone of a layer moved (its drift). While the way a listener
+// went since it looked plus the drift of the layers it looks for stays below the look-ahead, no
+// other zone can have come close enough to meet it; a zone that joins a layer near a listener
+// makes it look again, and so does going beyond the look-ahead. The answer is the same as looking
+// every step; a small allowance keeps rounding from telling the two apart.
 //
 // Looking around: the zones someone listens for are filed by layer and by size into grids whose
 // cells are 1, 2, 4, ... units wide, each zone in the single cell holding its centre, in the first
 // grid of its layer whose cells are at least as wide as the zone. Enemies and shots (0.3 to 1.2
 // across) land in the 1- and 2-unit grids, tower ranges (3 to 5 across) in the 4- and 8-unit ones.
-// A query widens its box by the largest half-size filed in a grid and by the slack it wants, so it
+// A query widens its box by the largest half-size filed in a grid and by the look-ahead, so it
 // cannot miss a zone and meets each one once; it reads only the grids of the layers it looks for.
-// The grids are built in a step only when some listener needs to look.
+// The grids are built in a step only when some listener needs to look; when they are, listeners
+// halfway through their look-ahead look again too, so that the grids are rarely built.
 constexpr float kBaseCell = 1.0f;
 constexpr std::uint32_t kSizes = 8;  // the last size takes every zone wider than 64 units
-// How far a query looks beyond touching, which caps the slack it can earn.
+// How far beyond touching a listener keeps its neighbours.
 constexpr float kLookAhead = 0.5f;
+// More zones than this joining a layer in one step make all its listeners look again.
+constexpr std::size_t kArrivalsTested = 16;
 // Grids whose centres spread over at most this many cells (or 16 per zone) are plain arrays read
 // row by row; a sparser one, say with a zone parked far away, hashes its cells instead.
 constexpr std::int64_t kDenseCells = 4096;
@@ -94,17 +98,18 @@ struct Extent {
 // centre's movement along both axes plus the growth of its parts.
 inline float Movement(const Extent& now, const Extent& then) {
     return std::abs(now.centre.x - then.centre.x) + std::abs(now.centre.y - then.centre.y) +
-           std::abs(now.box.x - then.box.x) + std::abs(now.box.y - then.box.y) + std::abs(now.round - then.round);
+           std::abs(now.box.x - then.box.x) + std::abs(now.box.y - then.box.y) +
+           std::abs(now.round - then.round);
 }
 
 // What a listener learnt when it last looked around.
 struct Look {
-    Extent at;              // where it stood
-    float slack = 0;        // no pair can change before the zones involved move this much
-    double drift = 0;       // the drift of the layers it looks for, summed up to then
-    std::uint64_t step = 0;  // the step it looked in
+    double drift = 0;        // the drift of the layers it looks for, summed up to then
+    double path = 0;         // how far it has moved since (going away and back counts both ways)
+    float allowance = 0;     // for rounding, see RoundingAllowance
     std::uint64_t seen = 0;  // the last step it listened in
     bool valid = false;
+    std::vector<std::uint32_t> near;  // its neighbours, by zone index
 };
 
 // A filed zone. Entries are stored in cell order, so a query reads its neighbours from one stretch
@@ -139,16 +144,14 @@ struct Grid {
 // The zones of one layer that someone listens for, followed from step to step.
 struct LayerDrift {
     std::uint32_t layer = 0;
-    double total = 0;           // the furthest any of them moved in each step, summed
-    std::uint64_t arrived = 0;  // the last step a zone joined them
-    float stepMovement = 0;     // scratch for the current step
+    double total = 0;        // the furthest any of them moved in each step, summed
+    float stepMovement = 0;  // scratch for the current step
 };
 
 // What listeners with one mask share in a step.
 struct MaskView {
     std::uint32_t mask = 0;
     double drift = 0;
-    std::uint64_t arrived = 0;
     std::uint32_t firstGrid = 0, lastGrid = 0;  // into gridsOfMask, once the grids are built
     bool gridsKnown = false;
 };
@@ -173,7 +176,7 @@ bool WorldPlacement(const Node& node, Vec2& pos, Vec2& scale) {
 // and traps of a level share a parent, so one walk up the tree serves them all. Nothing can move
 // while the zones are placed, so an entry holds until the next placement clears the table.
 class ParentPlacements {
-public:
+  public:
     struct Placement {
         const Node* parent = nullptr;
         bool active = false;
@@ -200,14 +203,15 @@ public:
         return e;
     }
 
-private:
+  private:
     std::array<Placement, 16> entries_{};
     Placement* last_ = &entries_[0];
 };
 
 // Where the zone stands this step; false when it takes no part (inactive, on an inactive or
 // destroyed node, or not finite). The position is the node's parent's world position plus the
-// node's offset in the parent's scale, as Node::WorldPosition gives it.
+// node's offset in the parent's scale, as Node::WorldPosition gives it (up to rounding in the last
+// bit under scaled and offset ancestors).
 inline bool Place(const Hot& h, Extent& e, ParentPlacements& parents) {
     if (!h.on) return false;
     Vec2 pos{0, 0};
@@ -243,19 +247,16 @@ inline bool Overlap(const Extent& a, const Extent& b) {
     return dx * dx + dy * dy <= r * r;
 }
 
-// Overlap, and how far the two shapes are from touching (their gap, or how deep they meet): the
-// distance between two rounded boxes changes no faster than the boxes move and grow, so no less
-// movement can make or break the pair.
-inline bool Overlap(const Extent& a, const Extent& b, float& margin) {
+// How far apart the two shapes are (negative: how deep they meet). It changes no faster than the
+// shapes move and grow.
+inline float Distance(const Extent& a, const Extent& b) {
     float gx = std::abs(a.centre.x - b.centre.x) - (a.box.x + b.box.x);
     float gy = std::abs(a.centre.y - b.centre.y) - (a.box.y + b.box.y);
     float dx = gx + std::abs(gx);
     float dy = gy + std::abs(gy);
-    float r = 2 * (a.round + b.round);
     float inside = std::max(gx, gy);
     inside -= std::abs(inside);  // twice the depth where the straight parts overlap, else 0
-    margin = std::abs(std::sqrt(dx * dx + dy * dy) + inside - r) * 0.5f;
-    return dx * dx + dy * dy <= r * r;
+    return (std::sqrt(dx * dx + dy * dy) + inside) * 0.5f - (a.round + b.round);
 }
 
 bool Contains(const Extent& e, Vec2 p) {
@@ -333,13 +334,16 @@ struct TriggerZones::Impl {
     std::vector<LayerDrift> drifts;
 
     // Scratch kept between steps so that a step allocates nothing once the load is steady.
-    std::vector<std::uint32_t> placed, listening;
+    std::vector<std::uint32_t> placed, listening, arrivals;
+    std::size_t arrivalCount = 0;
+    std::uint32_t arrivedLayers = 0;
+    std::vector<std::uint32_t> nearScratch;
     std::size_t placedCount = 0, listeningCount = 0;
     std::uint32_t wanted = 0;
     ParentPlacements parents;
     std::vector<MaskView> masks;
+    std::uint32_t builtLayers = 0;  // layers whose zones are in the grids this step
     // kSizes grids for each layer filed this step, the layers in the order first met.
-    bool gridsBuilt = false;
     std::vector<std::uint32_t> layers;
     std::vector<Grid> grids;
     std::vector<std::uint32_t> usedGrids;
@@ -404,7 +408,7 @@ struct TriggerZones::Impl {
             if (kept != i) {
                 zones[kept] = std::move(zones[i]);
                 hot[kept] = hot[i];
-                looks[kept] = looks[i];
+                looks[kept] = std::move(looks[i]);
                 at[kept] = at[i];
                 lastAt[kept] = lastAt[i];
                 filed[kept] = filed[i];
@@ -419,6 +423,13 @@ struct TriggerZones::Impl {
         lastAt.resize(kept);
         filed.resize(kept);
         lastFiled.resize(kept);
+        for (std::size_t i = 0; i < kept; ++i) {
+            std::vector<std::uint32_t>& near = looks[i].near;
+            std::size_t n = 0;
+            for (std::uint32_t b : near)
+                if (remap[b] != kGone) near[n++] = remap[b];
+            near.resize(n);
+        }
         std::uint64_t* keys = previous.store.data();
         std::size_t out = 0;
         for (std::size_t i = 0; i < previous.count; ++i) {
@@ -459,14 +470,17 @@ struct TriggerZones::Impl {
         if (last < drifts.size() && drifts[last].layer == layer) return drifts[last];
         for (last = 0; last < drifts.size(); ++last)
             if (drifts[last].layer == layer) return drifts[last];
-        drifts.push_back(LayerDrift{layer, 0, 0, 0});
+        drifts.push_back(LayerDrift{layer, 0, 0});
         return drifts.back();
     }
 
-    // Marks the zones of wanted layers as filed and measures how far each layer drifted since the
-    // last step; a zone that was not filed then has arrived.
+    // Marks the zones of wanted layers as filed, measures how far each layer drifted since the last
+    // step and lists the zones that were not filed then.
     void TrackFiled() {
         for (LayerDrift& d : drifts) d.stepMovement = 0;
+        std::uint32_t* joined = Room(arrivals, placedCount);
+        std::size_t joinedCount = 0;
+        arrivedLayers = 0;
         std::size_t last = 0;
         const Hot* h = hot.data();
         for (std::size_t k = 0; k < placedCount; ++k) {
@@ -474,12 +488,15 @@ struct TriggerZones::Impl {
             std::uint32_t layer = h[i].layer;
             if (!(layer & wanted)) continue;
             filed[i] = 1;
-            LayerDrift& d = DriftOf(layer, last);
-            if (lastFiled[i])
+            if (lastFiled[i]) {
+                LayerDrift& d = DriftOf(layer, last);
                 d.stepMovement = std::max(d.stepMovement, Movement(at[i], lastAt[i]));
-            else
-                d.arrived = stepNumber;
+            } else {
+                joined[joinedCount++] = i;
+                arrivedLayers |= layer;
+            }
         }
+        arrivalCount = joinedCount;
         for (LayerDrift& d : drifts) d.total += d.stepMovement;
         masks.clear();
         gridsOfMask.clear();
@@ -492,16 +509,14 @@ struct TriggerZones::Impl {
         MaskView v;
         v.mask = mask;
         for (const LayerDrift& d : drifts)
-            if (d.layer & mask) {
-                v.drift += d.total;
-                v.arrived = std::max(v.arrived, d.arrived);
-            }
+            if (d.layer & mask) v.drift += d.total;
         masks.push_back(v);
         return masks.back();
     }
 
     // The grid of this layer for zones of this size, made on first use this step.
-    std::uint32_t GridFor(std::uint32_t layer, float size, std::uint32_t& lastLayer, std::uint32_t& lastGroup) {
+    std::uint32_t GridFor(std::uint32_t layer, float size, std::uint32_t& lastLayer,
+                          std::uint32_t& lastGroup) {
         if (layer != lastLayer || grids.empty()) {
             auto it = std::find(layers.begin(), layers.end(), layer);
             lastGroup = static_cast<std::uint32_t>(it - layers.begin());
@@ -524,9 +539,10 @@ struct TriggerZones::Impl {
         return lastGroup * kSizes + k;
     }
 
-    // Files this step's filed zones into the grids, for the listeners that look around.
-    void BuildGrids() {
-        gridsBuilt = true;
+    // Files this step's filed zones of these layers into the grids, for the listeners that look
+    // around.
+    void BuildGrids(std::uint32_t layersNeeded) {
+        builtLayers = layersNeeded;
         layers.clear();
         grids.clear();
         Filing* out = Room(filings, placedCount);
@@ -536,7 +552,7 @@ struct TriggerZones::Impl {
         const Extent* where = at.data();
         for (std::size_t k = 0; k < placedCount; ++k) {
             std::uint32_t i = placed[k];
-            if (!filed[i]) continue;
+            if (!filed[i] || !(h[i].layer & layersNeeded)) continue;
             Vec2 bounds = where[i].Bounds();
             std::uint32_t gi = GridFor(h[i].layer, 2 * std::max(bounds.x, bounds.y), lastLayer, lastGroup);
             Grid& g = grids[gi];
@@ -600,47 +616,41 @@ struct TriggerZones::Impl {
         starts[0] = 0;
     }
 
-    // Writes every candidate and keeps those that meet, so the loop has no branch to mispredict;
-    // notes how near the nearest change is. The caller has made room for every filed zone. A zone
-    // can only meet itself in its own layer.
+    // Writes every entry and keeps those near enough, so the loop has no branch to mispredict. The
+    // caller has made room for every filed zone. A zone can only meet itself in its own layer.
     template <bool ownLayer>
-    static std::uint64_t* Meet(std::uint64_t* out, std::uint32_t a, const Extent& self, const Entry* from,
-                               const Entry* to, float& slack) {
-        std::uint64_t mine = PairKey(a, 0);
+    static std::uint32_t* Near(std::uint32_t* out, std::uint32_t a, const Extent& self, const Entry* from,
+                               const Entry* to) {
         for (const Entry* e = from; e != to; ++e) {
-            float margin;
-            bool meets = Overlap(self, e->at, margin);
-            *out = mine | e->zone;
-            if constexpr (ownLayer) {
-                bool other = e->zone != a;
-                out += other & meets;
-                if (other) slack = std::min(slack, margin);
-            } else {
-                out += meets;
-                slack = std::min(slack, margin);
-            }
+            *out = e->zone;
+            bool near = Distance(self, e->at) <= kLookAhead;
+            if constexpr (ownLayer)
+                out += (e->zone != a) & near;
+            else
+                out += near;
         }
         return out;
     }
 
-    std::uint64_t* Query(std::uint64_t* out, std::uint32_t a, const Extent& self, std::uint32_t layer,
-                         const std::uint32_t* grid, const std::uint32_t* gridEnd, float& slack) const {
+    std::uint32_t* Query(std::uint32_t* out, std::uint32_t a, const Extent& self, std::uint32_t layer,
+                         const std::uint32_t* grid, const std::uint32_t* gridEnd) const {
         // Looks as far as the look-ahead beyond touching; the small margin keeps rounding from
-        // dropping a pair that only just touches.
+        // dropping a zone right at that distance.
         Vec2 bounds = self.Bounds();
-        bounds = {bounds.x + kLookAhead + (std::abs(self.centre.x) + bounds.x) * 1.0e-6f + 1.0e-6f,
-                  bounds.y + kLookAhead + (std::abs(self.centre.y) + bounds.y) * 1.0e-6f + 1.0e-6f};
+        bounds = {
+            bounds.x + kLookAhead + (std::abs(self.centre.x) + bounds.x + kLookAhead) * 1.0e-6f + 1.0e-6f,
+            bounds.y + kLookAhead + (std::abs(self.centre.y) + bounds.y + kLookAhead) * 1.0e-6f + 1.0e-6f};
         for (; grid != gridEnd; ++grid) {
             const Grid& g = grids[*grid];
-            out = g.layer == layer ? QueryGrid<true>(out, a, self, bounds, g, slack)
-                                   : QueryGrid<false>(out, a, self, bounds, g, slack);
+            out = g.layer == layer ? QueryGrid<true>(out, a, self, bounds, g)
+                                   : QueryGrid<false>(out, a, self, bounds, g);
         }
         return out;
     }
 
     template <bool ownLayer>
-    std::uint64_t* QueryGrid(std::uint64_t* out, std::uint32_t a, const Extent& self, Vec2 bounds, const Grid& g,
-                             float& slack) const {
+    std::uint32_t* QueryGrid(std::uint32_t* out, std::uint32_t a, const Extent& self, Vec2 bounds,
+                             const Grid& g) const {
         const std::uint32_t* starts = bucketStart.data();
         const Entry* all = entries.data();
         // A zone filed here can reach this far from its centre.
@@ -657,7 +667,7 @@ struct TriggerZones::Impl {
             std::uint32_t left = static_cast<std::uint32_t>(qx0 - g.x0);
             std::uint32_t right = static_cast<std::uint32_t>(qx1 - g.x0) + 1;
             for (;; row += g.width) {
-                out = Meet<ownLayer>(out, a, self, all + row[left], all + row[right], slack);
+                out = Near<ownLayer>(out, a, self, all + row[left], all + row[right]);
                 if (row == last) break;
             }
             return out;
@@ -665,93 +675,118 @@ struct TriggerZones::Impl {
         std::int64_t cells =
             (static_cast<std::int64_t>(qx1) - qx0 + 1) * (static_cast<std::int64_t>(qy1) - qy0 + 1);
         if (cells > g.count)  // cheaper to read the whole grid
-            return Meet<ownLayer>(out, a, self, all + starts[g.first], all + starts[g.first + g.buckets], slack);
+            return Near<ownLayer>(out, a, self, all + starts[g.first], all + starts[g.first + g.buckets]);
         for (int cy = qy0; cy <= qy1; ++cy)
             for (int cx = qx0; cx <= qx1; ++cx) {
                 std::uint32_t h = g.first + (CellKey(cx, cy) & (g.buckets - 1));
                 for (std::uint32_t k = starts[h]; k < starts[h + 1]; ++k) {
                     const Entry& e = all[k];
-                    if (e.cx == cx && e.cy == cy) out = Meet<ownLayer>(out, a, self, &e, &e + 1, slack);
+                    if (e.cx == cx && e.cy == cy) out = Near<ownLayer>(out, a, self, &e, &e + 1);
                 }
             }
         return out;
     }
 
-    // A zone meets a handful of others: insertion sort beats a general sort there.
-    static void SortPartners(std::uint64_t* v, std::size_t n) {
+    // A zone has a handful of neighbours: insertion sort beats a general sort there.
+    static void SortNeighbours(std::uint32_t* v, std::size_t n) {
         if (n > 24) {
             std::sort(v, v + n);
             return;
         }
         for (std::size_t i = 1; i < n; ++i) {
-            std::uint64_t key = v[i];
+            std::uint32_t key = v[i];
             std::size_t j = i;
             for (; j > 0 && v[j - 1] > key; --j) v[j] = v[j - 1];
             v[j] = key;
         }
     }
 
-    // Rounding in the tests of a pair is far below this, so a listener that keeps its pairs while
-    // the movement stays this far inside its slack keeps what a fresh look would find.
+    // Rounding in the tests of a pair is far below this (taken for anywhere the listener can get to
+    // before it looks again), so a listener that keeps its neighbours only while the movement stays
+    // this far inside the look-ahead keeps what a fresh look would find.
     static float RoundingAllowance(const Extent& e) {
-        return 1.0e-5f * (1 + std::abs(e.centre.x) + std::abs(e.centre.y) + e.box.x + e.box.y + e.round);
+        return 1.0e-5f * (1 + std::abs(e.centre.x) + std::abs(e.centre.y) + 2 * kLookAhead + e.box.x +
+                          e.box.y + e.round);
+    }
+
+    // Whether a zone that joined a layer this step came near enough to the listener that it must
+    // look again: one that keeps its neighbours must be sure every other zone stays apart from it.
+    // (Neighbours are tested every step, also one that left and came back.)
+    bool ArrivalNear(std::uint32_t a, std::uint32_t mask, float moved) const {
+        if (arrivalCount > kArrivalsTested) return true;
+        for (std::size_t k = 0; k < arrivalCount; ++k) {
+            std::uint32_t b = arrivals[k];
+            if ((hot[b].layer & mask) && b != a && Distance(at[a], at[b]) + moved < kLookAhead) return true;
+        }
+        return false;
+    }
+
+    // Files the zones of the layers this mask looks for, if the grids lack any.
+    void GridsFor(std::uint32_t mask) {
+        std::uint32_t needed = mask & wanted;
+        if (!(needed & ~builtLayers)) return;
+        BuildGrids(builtLayers | needed);
+        gridsOfMask.clear();
+        for (MaskView& v : masks) v.gridsKnown = false;
     }
 
     // The pairs each listening zone has this step, sorted by receiver and then by the other zone.
     void FindPairs() {
         std::size_t found = 0;
         std::size_t lastView = 0;
-        const std::uint64_t* before = previous.begin();
-        const std::uint64_t* beforeEnd = previous.end();
+        const std::uint8_t* isFiled = filed.data();
+        const Extent* where = at.data();
         for (std::size_t k = 0; k < listeningCount; ++k) {
             std::uint32_t a = listening[k];
             std::uint32_t mask = hot[a].mask;
-            MaskView& view = ViewOf(mask, lastView);
-            // Its pairs of the last step.
-            while (before != beforeEnd && SelfOf(*before) < a) ++before;
-            const std::uint64_t* mineBefore = before;
-            while (before != beforeEnd && SelfOf(*before) == a) ++before;
-
-            std::uint64_t* out = Room(current.store, found + placedCount) + found;
             Look& look = looks[a];
-            const Extent& self = at[a];
-            bool keep = look.valid && look.seen + 1 == stepNumber && look.step >= view.arrived;
-            if (keep) {
-                double moved = view.drift - look.drift + Movement(self, look.at);
-                keep = moved < look.slack - RoundingAllowance(self);
+            const Extent& self = where[a];
+            // How far it and the zones it looks for may have come towards each other since it looked.
+            // (It listened in the last step, so it was placed then.)
+            float moved = kLookAhead;
+            bool looks = !look.valid || look.seen + 1 != stepNumber;
+            if (!looks) {
+                look.path += Movement(self, lastAt[a]);
+                moved = static_cast<float>(ViewOf(mask, lastView).drift - look.drift + look.path) +
+                        look.allowance;
+                looks = moved >= kLookAhead || ((mask & arrivedLayers) && ArrivalNear(a, mask, moved));
+                // With the grids at hand, those halfway through their look-ahead look again too.
+                looks = looks || (!(mask & wanted & ~builtLayers) && moved > kLookAhead * 0.5f);
             }
             look.seen = stepNumber;
-            if (keep) {
-                // Unchanged, but for zones that left.
-                std::uint64_t* first = out;
-                for (const std::uint64_t* p = mineBefore; p != before; ++p) {
-                    *out = *p;
-                    out += filed[OtherOf(*p)];
+            if (looks) {
+                GridsFor(mask);
+                MaskView& view = ViewOf(mask, lastView);
+                if (!view.gridsKnown) {
+                    view.firstGrid = static_cast<std::uint32_t>(gridsOfMask.size());
+                    for (std::uint32_t g : usedGrids)
+                        if (mask & grids[g].layer) gridsOfMask.push_back(g);
+                    view.lastGrid = static_cast<std::uint32_t>(gridsOfMask.size());
+                    view.gridsKnown = true;
                 }
-                found += static_cast<std::size_t>(out - first);
-                continue;
+                // A zone is near another at most once.
+                std::uint32_t* first = Room(nearScratch, filedCount);
+                const std::uint32_t* grid = gridsOfMask.data();
+                std::uint32_t* last =
+                    Query(first, a, self, hot[a].layer, grid + view.firstGrid, grid + view.lastGrid);
+                std::size_t count = static_cast<std::size_t>(last - first);
+                if (count > 1) SortNeighbours(first, count);
+                look.near.assign(first, last);
+                look.path = 0;
+                look.drift = view.drift;
+                look.allowance = RoundingAllowance(self);
+                look.valid = true;
+                moved = 0;
             }
-
-            if (!gridsBuilt) BuildGrids();
-            if (!view.gridsKnown) {
-                view.firstGrid = static_cast<std::uint32_t>(gridsOfMask.size());
-                for (std::uint32_t g : usedGrids)
-                    if (mask & grids[g].layer) gridsOfMask.push_back(g);
-                view.lastGrid = static_cast<std::uint32_t>(gridsOfMask.size());
-                view.gridsKnown = true;
+            // Its pairs: the neighbours it meets now. Those that left are not filed.
+            std::uint64_t* out = Room(current.store, found + look.near.size()) + found;
+            std::uint64_t* first = out;
+            std::uint64_t mine = PairKey(a, 0);
+            for (std::uint32_t b : look.near) {
+                *out = mine | b;
+                out += isFiled[b] & Overlap(self, where[b]);
             }
-            float slack = kLookAhead;
-            const std::uint32_t* grid = gridsOfMask.data();
-            std::uint64_t* last =
-                Query(out, a, self, hot[a].layer, grid + view.firstGrid, grid + view.lastGrid, slack);
-            std::size_t count = static_cast<std::size_t>(last - out);
-            if (count > 1) SortPartners(out, count);
-            found += count;
-            look.at = self;
-            look.slack = slack;
-            look.drift = view.drift;
-            look.step = stepNumber;
-            look.valid = true;
+            found += static_cast<std::size_t>(out - first);
         }
         current.count = found;
     }
@@ -789,7 +824,11 @@ struct TriggerZones::Impl {
         ++stepNumber;
         wanted = PlaceAll();
         TrackFiled();
-        gridsBuilt = false;
+        builtLayers = 0;
+        layers.clear();
+        grids.clear();
+        usedGrids.clear();
+        filedCount = 0;
         FindPairs();
         Classify();
         std::swap(at, lastAt);

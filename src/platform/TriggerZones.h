@@ -27,12 +27,12 @@ struct TriggerContact {
 };
 
 class TriggerListener {
-public:
+  public:
     virtual ~TriggerListener() = default;
     virtual void OnTriggerEnter(const TriggerContact&) {}
     virtual void OnTriggerExit(const TriggerContact&) {}
 
-private:
+  private:
     friend class TriggerZones;
     // Most listeners (traps, shots, the level's zones) only care when something arrives or goes,
     // and a busy level has hundreds of stays a step. The base version does nothing but note that
@@ -44,17 +44,17 @@ private:
 
 struct ZoneShape {
     enum class Kind { Circle, Box } kind = Kind::Circle;
-    float radius = 0.5f;   // circle
-    Vec2 size{1, 1};       // box, axis-aligned
-    Vec2 offset{0, 0};     // centre relative to the node's world position (scaled with the node)
+    float radius = 0.5f;  // circle
+    Vec2 size{1, 1};      // box, axis-aligned
+    Vec2 offset{0, 0};    // centre relative to the node's world position (scaled with the node)
 };
 
 struct ZoneDesc {
     Node* node = nullptr;  // the zone follows this node's world position and scale
     ZoneShape shape;
     std::string tag;
-    std::uint32_t layer = 1;       // bit of this zone
-    std::uint32_t mask = ~0u;      // layers this zone reports meeting
+    std::uint32_t layer = 1;   // bit of this zone
+    std::uint32_t mask = ~0u;  // layers this zone reports meeting
     bool active = true;
     TriggerListener* listener = nullptr;  // may be null (a zone that is only found by others)
 };
@@ -62,7 +62,7 @@ struct ZoneDesc {
 // Trigger zones: circles and boxes that report enter, stay and leave once per physics step, with no
 // collision response. A pair is reported to a zone when its mask has the other's layer bit.
 class TriggerZones {
-public:
+  public:
     TriggerZones();
     ~TriggerZones();
     TriggerZones(const TriggerZones&) = delete;
@@ -87,7 +87,7 @@ public:
     // Zones overlapping a point right now (queries between steps; for tests and tools).
     std::vector<ZoneId> QueryPoint(Vec2 p) const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

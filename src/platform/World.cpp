@@ -4,7 +4,8 @@
 
 namespace bv {
 
-World::World(Log& logRef) : log(logRef), root_(std::make_unique<Node>("root")), scheduler_(&logRef), pointer_(*this) {
+World::World(Log& logRef)
+    : log(logRef), root_(std::make_unique<Node>("root")), scheduler_(&logRef), pointer_(*this) {
     root_->AttachTo(this);
     persistent_ = &root_->CreateChild("persistent");
     scene_ = &root_->CreateChild("scene");
@@ -27,7 +28,9 @@ void World::ClearScene() {
 }
 
 void World::RegisterComponent(Component* c) {
-    components_.push_back(c);
+    if (!(c->unusedPhases_ & Component::kFixedPhase)) fixedPhase_.push_back(c);
+    if (!(c->unusedPhases_ & Component::kUpdatePhase)) updatePhase_.push_back(c);
+    if (!(c->unusedPhases_ & Component::kLatePhase)) latePhase_.push_back(c);
     pendingStart_.push_back(c);
     if (!c->awoken_) {
         c->awoken_ = true;
@@ -37,10 +40,15 @@ void World::RegisterComponent(Component* c) {
 
 void World::UnregisterComponent(Component* c) {
     // Entries are cleared, not erased, so a loop in progress keeps its place.
-    for (auto& p : components_)
-        if (p == c) p = nullptr;
-    for (auto& p : pendingStart_)
-        if (p == c) p = nullptr;
+    auto clear = [c](std::vector<Component*>& list) {
+        for (auto& p : list)
+            if (p == c) p = nullptr;
+    };
+    if (!(c->unusedPhases_ & Component::kFixedPhase)) clear(fixedPhase_);
+    if (!(c->unusedPhases_ & Component::kUpdatePhase)) clear(updatePhase_);
+    if (!(c->unusedPhases_ & Component::kLatePhase)) clear(latePhase_);
+    clear(pendingStart_);
+    phaseGaps_ = true;
 }
 
 void World::ForgetNode(const Node* n) {
@@ -50,14 +58,25 @@ void World::ForgetNode(const Node* n) {
         if (p == n) p = nullptr;
 }
 
-template <class F>
-void World::ForEachLive(F&& f) {
+template <std::uint8_t phase, class F>
+void World::ForEachLive(std::vector<Component*>& list, F&& f) {
     // Components added during the loop run in the same pass.
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
         if (!c || !c->enabled || c->destroyed_) continue;
-        if (!c->node_->ActiveInHierarchy()) continue;
+        bool active = true;
+        for (const Node* n = c->node_; n; n = n->parent_)
+            if (!n->activeSelf) {
+                active = false;
+                break;
+            }
+        if (!active) continue;
         f(c);
+        // A component freed by its own call has left the list already.
+        if (list[i] == c && (c->unusedPhases_ & phase)) {
+            list[i] = nullptr;
+            phaseGaps_ = true;
+        }
     }
 }
 
@@ -70,7 +89,7 @@ void World::Frame(Ticks dt) {
     physicsAccumulator_ += dt;
     while (physicsAccumulator_ >= kPhysicsStep) {
         physicsAccumulator_ -= kPhysicsStep;
-        ForEachLive([](Component* c) { c->FixedUpdate(); });
+        ForEachLive<Component::kFixedPhase>(fixedPhase_, [](Component* c) { c->FixedUpdate(); });
         zones_.Step();
     }
 
@@ -82,16 +101,21 @@ void World::Frame(Ticks dt) {
             c->started_ = true;
             c->Start();
         }
-    ForEachLive([](Component* c) {
+    ForEachLive<Component::kUpdatePhase>(updatePhase_, [](Component* c) {
         if (c->started_) c->Update();
     });
     scheduler_.RunDue(now_);
-    ForEachLive([](Component* c) {
+    ForEachLive<Component::kLatePhase>(latePhase_, [](Component* c) {
         if (c->started_) c->LateUpdate();
     });
     tweens_.Advance(dt);
     RemoveDestroyedNow();
-    std::erase(components_, nullptr);
+    if (phaseGaps_) {
+        phaseGaps_ = false;
+        std::erase(fixedPhase_, nullptr);
+        std::erase(updatePhase_, nullptr);
+        std::erase(latePhase_, nullptr);
+    }
     inFrame_ = false;
     for (auto& f : endOfFrame) f();
 }
@@ -170,7 +194,9 @@ std::vector<H*> HandlersOn(Node& n) {
 
 }  // namespace
 
-Node* PointerInput::HitTest(Vec2 p) const { return HitFrontToBack(world_.Root(), p); }
+Node* PointerInput::HitTest(Vec2 p) const {
+    return HitFrontToBack(world_.Root(), p);
+}
 
 Node* PointerInput::HandlerFor(Node* hit) const {
     for (Node* n = hit; n; n = n->Parent())

@@ -24,7 +24,7 @@ struct Camera {
 // Delivers the pointer to the scene tree in the order drag and drop relies on: press, begin drag
 // (after a small movement), drag, drop on the target under the pointer, end drag, release, click.
 class PointerInput {
-public:
+  public:
     explicit PointerInput(World& world) : world_(world) {}
     void Press(Vec2 p);
     void Move(Vec2 p);
@@ -34,7 +34,7 @@ public:
     Node* HitTest(Vec2 p) const;
     static constexpr float kDragThreshold = 0.1f;  // 10 px at the reference resolution
 
-private:
+  private:
     Node* HandlerFor(Node* hit) const;
     World& world_;
     bool down_ = false;
@@ -44,7 +44,7 @@ private:
 // The running game: the scene tree, the main loop and the engine services every component shares.
 // Tests build one and throw it away.
 class World {
-public:
+  public:
     explicit World(Log& log);
     ~World();
     World(const World&) = delete;
@@ -103,9 +103,11 @@ public:
     void ForgetNode(const Node* n);
     void RemoveDestroyedNow();
 
-private:
-    template <class F>
-    void ForEachLive(F&& f);
+  private:
+    // Calls f for every enabled, live component of the list whose node is active in the hierarchy,
+    // in the order they joined; drops those whose base version of the phase ran.
+    template <std::uint8_t phase, class F>
+    void ForEachLive(std::vector<Component*>& list, F&& f);
 
     std::unique_ptr<Node> root_;
     Node* persistent_ = nullptr;
@@ -119,7 +121,11 @@ private:
     Ticks physicsAccumulator_ = 0;
     std::uint64_t frames_ = 0;
     bool inFrame_ = false;
-    std::vector<Component*> components_;
+    // Every component in the order it joined, one list per phase; a component leaves a list when it
+    // goes or has no work in that phase. Entries are cleared, not erased, so a loop in progress
+    // keeps its place; the gaps close at the end of the frame.
+    std::vector<Component*> fixedPhase_, updatePhase_, latePhase_;
+    bool phaseGaps_ = false;
     std::vector<Component*> pendingStart_;
     std::vector<Node*> destroyQueue_;
     std::unordered_map<std::type_index, void*> registry_;
