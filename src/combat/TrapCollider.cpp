@@ -34,8 +34,6 @@ void TrapCollider::Awake() {
     desc.active = false;
     desc.listener = this;
     zone_ = GetWorld().Zones().Add(desc);
-    // A trap works through its zone and its removal routine, never per frame.
-    enabled = false;
 }
 
 ITrap* TrapCollider::trap() const {

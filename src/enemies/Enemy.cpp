@@ -80,9 +80,6 @@ void Enemy::Awake() {
 
     originalEnemySpeed = Speed();
     detectable_ = false;
-    // Everything an enemy does runs in its routines and in others' calls; with no per-frame calls
-    // the frame's loops skip it (walking is EnemyMove's).
-    enabled = false;
 }
 
 void Enemy::OnDestroy() {

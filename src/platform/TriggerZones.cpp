@@ -323,6 +323,7 @@ struct TriggerZones::Impl {
     std::vector<Look> looks;
     std::vector<Extent> at, lastAt;
     std::vector<std::uint8_t> filed, lastFiled;
+    std::vector<std::uint8_t> wantsStays;  // its listener had a use for stays when this step began
 
     std::unordered_map<const Node*, std::uint32_t> zonesPerNode;
     std::uint32_t nextId = 1;
@@ -353,7 +354,10 @@ struct TriggerZones::Impl {
     std::vector<std::uint32_t> bucketStart;
     std::vector<Entry> entries;
     std::vector<std::uint32_t> remap;
-    PairList previous, current, enters, stays, leaves;
+    // This step's pairs in the order they are told. Stays of listeners that have no use for them
+    // are kept apart, in case a listener is switched during the step.
+    PairList previous, current, enters, stays, quietStays, leaves;
+    std::uint64_t listenerSwitches = 0;  // SetListener calls during steps
 
     std::size_t Find(ZoneId id) const {
         auto it =
@@ -370,6 +374,7 @@ struct TriggerZones::Impl {
         at.emplace_back();
         lastAt.emplace_back();
         filed.push_back(0);
+        wantsStays.push_back(0);
         lastFiled.push_back(0);
     }
 
@@ -412,6 +417,7 @@ struct TriggerZones::Impl {
                 at[kept] = at[i];
                 lastAt[kept] = lastAt[i];
                 filed[kept] = filed[i];
+                wantsStays[kept] = wantsStays[i];
                 lastFiled[kept] = lastFiled[i];
             }
             ++kept;
@@ -422,6 +428,7 @@ struct TriggerZones::Impl {
         at.resize(kept);
         lastAt.resize(kept);
         filed.resize(kept);
+        wantsStays.resize(kept);
         lastFiled.resize(kept);
         for (std::size_t i = 0; i < kept; ++i) {
             std::vector<std::uint32_t>& near = looks[i].near;
@@ -754,6 +761,7 @@ struct TriggerZones::Impl {
                 looks = looks || (!(mask & wanted & ~builtLayers) && moved > kLookAhead * 0.5f);
             }
             look.seen = stepNumber;
+            wantsStays[a] = !zones[a]->listener->staysUnused_;
             if (looks) {
                 GridsFor(mask);
                 MaskView& view = ViewOf(mask, lastView);
@@ -797,7 +805,11 @@ struct TriggerZones::Impl {
         const std::uint64_t* c = current.begin();
         const std::uint64_t* ce = current.end();
         std::uint64_t* in0 = Room(enters.store, current.count);
-        std::uint64_t* on0 = Room(stays.store, std::min(previous.count, current.count));
+        std::size_t mostStays = std::min(previous.count, current.count);
+        std::uint64_t* on0 = Room(stays.store, mostStays);
+        std::uint64_t* quiet0 = Room(quietStays.store, mostStays);
+        std::uint64_t* quiet = quiet0;
+        const std::uint8_t* wants = wantsStays.data();
         std::uint64_t* out0 = Room(leaves.store, previous.count);
         std::uint64_t* in = in0;
         std::uint64_t* on = on0;
@@ -808,7 +820,11 @@ struct TriggerZones::Impl {
             } else if (*c < *p) {
                 *in++ = *c++;
             } else {
-                *on++ = *c++;
+                bool told = wants[SelfOf(*c)];
+                *on = *c;
+                on += told;
+                *quiet = *c++;
+                quiet += !told;
                 ++p;
             }
         }
@@ -816,6 +832,7 @@ struct TriggerZones::Impl {
         in = std::copy(c, ce, in);
         enters.count = static_cast<std::size_t>(in - in0);
         stays.count = static_cast<std::size_t>(on - on0);
+        quietStays.count = static_cast<std::size_t>(quiet - quiet0);
         leaves.count = static_cast<std::size_t>(out - out0);
         std::swap(previous, current);
     }
@@ -840,18 +857,39 @@ struct TriggerZones::Impl {
     // Listeners may add, remove or switch zones while they are told; the lists being walked are not
     // touched by that, and each zone is looked at again right before every call.
     template <Kind kind>
+    void Tell(std::uint64_t key) {
+        Zone* self = zones[SelfOf(key)].get();
+        Zone* other = zones[OtherOf(key)].get();
+        TriggerListener* listener = self->listener;
+        if (self->removed || other->removed || !listener) return;
+        if constexpr (kind == Kind::Stay)
+            if (listener->staysUnused_) return;
+        TriggerContact contact{self->id, other->id, other->node, &other->tag};
+        if constexpr (kind == Kind::Enter) listener->OnTriggerEnter(contact);
+        if constexpr (kind == Kind::Stay) listener->OnTriggerStay(contact);
+        if constexpr (kind == Kind::Leave) listener->OnTriggerExit(contact);
+    }
+
+    template <Kind kind>
     void Notify(const PairList& pairs) {
-        for (std::uint64_t key : pairs) {
-            Zone* self = zones[SelfOf(key)].get();
-            Zone* other = zones[OtherOf(key)].get();
-            TriggerListener* listener = self->listener;
-            if (self->removed || other->removed || !listener) continue;
-            if constexpr (kind == Kind::Stay)
-                if (listener->staysUnused_) continue;
-            TriggerContact contact{self->id, other->id, other->node, &other->tag};
-            if constexpr (kind == Kind::Enter) listener->OnTriggerEnter(contact);
-            if constexpr (kind == Kind::Stay) listener->OnTriggerStay(contact);
-            if constexpr (kind == Kind::Leave) listener->OnTriggerExit(contact);
+        for (std::uint64_t key : pairs) Tell<kind>(key);
+    }
+
+    // The stays of listeners that want them. Once a listener has been switched during the step,
+    // the quiet stays are walked too, in order, and each zone's listener at that moment decides.
+    void NotifyStays(std::uint64_t switchesBefore) {
+        const std::uint64_t* loud = stays.begin();
+        const std::uint64_t* loudEnd = stays.end();
+        for (; loud != loudEnd && listenerSwitches == switchesBefore; ++loud) Tell<Kind::Stay>(*loud);
+        if (listenerSwitches == switchesBefore) return;
+        const std::uint64_t* quiet = quietStays.begin();
+        const std::uint64_t* quietEnd = quietStays.end();
+        if (loud != stays.begin()) quiet = std::upper_bound(quiet, quietEnd, loud[-1]);
+        while (loud != loudEnd || quiet != quietEnd) {
+            if (quiet == quietEnd || (loud != loudEnd && *loud < *quiet))
+                Tell<Kind::Stay>(*loud++);
+            else
+                Tell<Kind::Stay>(*quiet++);
         }
     }
 };
@@ -901,6 +939,7 @@ void TriggerZones::SetListener(ZoneId id, TriggerListener* listener) {
     if (std::size_t i = impl_->Find(id); i != kGone) {
         impl_->zones[i]->listener = listener;
         impl_->Refresh(i);
+        if (impl_->stepping) ++impl_->listenerSwitches;
     }
 }
 
@@ -922,8 +961,9 @@ void TriggerZones::Step() {
 
     s.Compact();
     s.FindAndClassify();
+    std::uint64_t switches = s.listenerSwitches;
     s.Notify<Impl::Kind::Enter>(s.enters);
-    s.Notify<Impl::Kind::Stay>(s.stays);
+    s.NotifyStays(switches);
     s.Notify<Impl::Kind::Leave>(s.leaves);
 }
 

@@ -280,7 +280,8 @@ TEST(TriggerZonesSteps, AListenerWithoutStaysHearsArrivalsAndDeparturesAndItsZon
 }
 
 // A listener may hand a zone to another listener while zones are being told; the new listener is
-// told that zone's stays of the same step, as the zone's listener at that moment decides.
+// told that zone's stays of the same step, as the zone's listener at that moment decides, also
+// when the old listener had long shown it has no use for stays.
 TEST(TriggerZonesSteps, AZoneHandedOverDuringStaysIsToldTheRestOfThem) {
     TriggerZones zones;
     Events log;
@@ -290,8 +291,9 @@ TEST(TriggerZonesSteps, AZoneHandedOverDuringStaysIsToldTheRestOfThem) {
         TriggerZones* zones = nullptr;
         ZoneId target;
         TriggerListener* next = nullptr;
+        bool armed = false;
         void OnTriggerStay(const TriggerContact& c) override {
-            if (c.otherNode->name == "e") zones->SetListener(target, next);
+            if (armed && c.otherNode->name == "e") zones->SetListener(target, next);
         }
     } switcher;
     Node s("S"), b("B"), e("e");
@@ -304,8 +306,12 @@ TEST(TriggerZonesSteps, AZoneHandedOverDuringStaysIsToldTheRestOfThem) {
 
     zones.Step();
     EXPECT_EQ(log, (Events{"enter S", "enter e"}));  // B's quiet listener hears the arrivals
+    zones.Step();
+    zones.Step();
+    EXPECT_EQ(log.size(), 2u);  // and none of the stays
     log.clear();
     // S's stays come before B's: B changes hands on S's stay with e, and its stays reach B.
+    switcher.armed = true;
     zones.Step();
     EXPECT_EQ(log, (Events{"stay B S", "stay B e"}));
 }
