@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "backend/native/FileAssets.h"
+#include "BenchServices.h"
 #include "combat/ITrap.h"
 #include "combat/TrapCollider.h"
 #include "enemies/Enemy.h"
@@ -92,15 +92,7 @@ class Shot final : public Component, public TriggerListener {
 
 enum class Load { Enemies, RangesAndTraps, RangesTrapsAndShots };
 
-struct Level {
-    Log log;
-    ManualClock clock;
-    Random random{1};
-    MemoryStorage storage;
-    Settings settings;
-    FileAssets assets{BRIMVALE_DEFAULT_ASSETS};
-    RecordingAnalytics analytics;
-    NullAudio audio;
+struct Level : bench::BenchServices {
     std::unique_ptr<GameApp> app;
     std::vector<Enemy*> enemies;
     std::vector<Vec2> startPositions;
@@ -111,9 +103,7 @@ struct Level {
     std::vector<Shot*> shots;
 
     explicit Level(Load load) {
-        storage.prefs.SetInt("VCode", 39);
-        app = std::make_unique<GameApp>(
-            GameServices{log, clock, random, storage, settings, assets, analytics, audio});
+        app = std::make_unique<GameApp>(Services());
         std::string error;
         if (!app->Boot(&error)) throw std::runtime_error(error);
         World& world = app->GetWorld();
