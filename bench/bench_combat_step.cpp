@@ -2,9 +2,12 @@
 // towers of four races in the fire positions shooting at them through their own routines, their
 // shots in the air, and acid puddles on the road (the puddles the towers leave, plus lasting ones
 // laid out so that shots and traps together number 100). Each iteration is one frame of exactly
-// one physics step, so the frame's light other phases are included. Every 250 steps the enemies go
-// back to where they stood, outside the timing, so the measured scene stays the same.
+// one physics step; the first case times the physics step alone, the second the whole frame.
+// Every 250 steps the enemies go back to where they stood, outside the timing, so the measured
+// scene stays the same.
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 #include "CombatBenchLevel.h"
 #include "combat/Projectile.h"
@@ -89,27 +92,76 @@ struct Fight : bench::CombatBenchLevel {
     }
 };
 
-void BM_CombatStep_60Enemies_12Towers_100ShotsAndTraps(benchmark::State& state) {
-    Fight fight;
-    int sinceReset = 0;
-    long steps = 0, shotsAndTraps = 0;
-    for (auto _ : state) {
-        fight.Frame(kPhysicsStep);
-        if (++sinceReset == 250) {
-            state.PauseTiming();
-            fight.Reset();
-            sinceReset = 0;
-            shotsAndTraps += fight.ShotsAndTraps();
-            ++steps;
-            state.ResumeTiming();
-        }
-    }
-    state.counters["zones"] = static_cast<double>(fight.GetWorld().Zones().ZoneCount());
-    state.counters["shotsAndTraps"] =
-        steps ? static_cast<double>(shotsAndTraps) / steps : fight.ShotsAndTraps();
+// Instruction counts, which a shared machine does not disturb: run under
+//   valgrind --tool=callgrind --toggle-collect='*MeasuredStep*' bench_combat_step
+// and divide the collected instructions by the calls of MeasuredStep.
+[[gnu::noinline]] void MeasuredStep(World& world) {
+    world.PhysicsStep();
 }
 
-BENCHMARK(BM_CombatStep_60Enemies_12Towers_100ShotsAndTraps)
+// Puts the scene back every 250 steps, outside the timing, and reports what the scene held.
+class Rewind {
+  public:
+    explicit Rewind(Fight& fight) : fight_(fight) {}
+    void AfterStep(benchmark::State& state, bool timed) {
+        if (++sinceReset_ < 250) return;
+        if (timed) state.PauseTiming();
+        fight_.Reset();
+        sinceReset_ = 0;
+        shotsAndTraps_ += fight_.ShotsAndTraps();
+        ++resets_;
+        if (timed) state.ResumeTiming();
+    }
+    void Report(benchmark::State& state) const {
+        state.counters["zones"] = static_cast<double>(fight_.GetWorld().Zones().ZoneCount());
+        state.counters["shotsAndTraps"] =
+            resets_ ? static_cast<double>(shotsAndTraps_) / resets_ : fight_.ShotsAndTraps();
+    }
+
+  private:
+    Fight& fight_;
+    int sinceReset_ = 0;
+    long resets_ = 0, shotsAndTraps_ = 0;
+};
+
+// The physics step alone: every component's FixedUpdate (walking, shots flying and landing), the
+// trigger zones and everything their reports set off (traps hitting, ranges seeing enemies). The
+// rest of each frame (the towers' firing routines, tweens, removal of what was destroyed) runs
+// outside the timing.
+void BM_CombatPhysicsStep_60Enemies_12Towers_100ShotsAndTraps(benchmark::State& state) {
+    Fight fight;
+    Rewind rewind(fight);
+    World& world = fight.GetWorld();
+    for (auto _ : state) {
+        fight.clock.AdvanceTicks(kPhysicsStep);
+        world.BeginFrame(kPhysicsStep);
+        auto begin = std::chrono::steady_clock::now();
+        while (world.PhysicsStepDue()) MeasuredStep(world);
+        auto end = std::chrono::steady_clock::now();
+        world.FinishFrame(kPhysicsStep);
+        state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
+        rewind.AfterStep(state, false);
+    }
+    rewind.Report(state);
+}
+
+// The whole frame holding that one physics step.
+void BM_CombatFrame_60Enemies_12Towers_100ShotsAndTraps(benchmark::State& state) {
+    Fight fight;
+    Rewind rewind(fight);
+    for (auto _ : state) {
+        fight.Frame(kPhysicsStep);
+        rewind.AfterStep(state, true);
+    }
+    rewind.Report(state);
+}
+
+BENCHMARK(BM_CombatPhysicsStep_60Enemies_12Towers_100ShotsAndTraps)
+    ->UseManualTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CombatFrame_60Enemies_12Towers_100ShotsAndTraps)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);

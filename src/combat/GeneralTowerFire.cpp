@@ -23,7 +23,12 @@ void GeneralTowerFire::Awake() {
     anim = FindTowerAnimator(GetNode());
     itower = FindTowerPart<ITower>(GetNode());
     tower = FindTowerPart<UITower>(GetNode());
-    AddTowerRangeZone(*this, range, *this);
+    rangeZone_ = AddTowerRangeZone(*this, range, *this);
+}
+
+void GeneralTowerFire::ClearEnemiesQ() {
+    detectedEnemies.clear();
+    GetWorld().Zones().TellStaysAgain(rangeZone_);
 }
 
 void GeneralTowerFire::Start() {
@@ -37,13 +42,19 @@ GameManager* GeneralTowerFire::Game() const {
 }
 
 void GeneralTowerFire::OnTriggerStay(const TriggerContact& contact) {
-    // Known enemies are found by their hit area, so the common case costs one comparison each.
+    // Once an enemy is in the list, its stays change nothing until it leaves the range (an enemy
+    // only drops out of the list by leaving or by going for good), so the zones stop telling them.
     for (const DetectedEnemy& known : detectedEnemies)
-        if (known.zone == contact.other) return;
+        if (known.zone == contact.other) {
+            GetWorld().Zones().QuietStays(contact.self, contact.other);
+            return;
+        }
     if (!IsEnemyContact(contact)) return;
     Enemy* enemy = contact.otherNode->GetComponent<Enemy>();
-    if (enemy && enemy->Exists() && enemy->IsDetectable())
+    if (enemy && enemy->Exists() && enemy->IsDetectable()) {
         detectedEnemies.push_back(DetectedEnemy{enemy->Ref(), contact.other});
+        GetWorld().Zones().QuietStays(contact.self, contact.other);
+    }
 }
 
 void GeneralTowerFire::OnTriggerExit(const TriggerContact& contact) {

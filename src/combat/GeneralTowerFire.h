@@ -30,7 +30,8 @@ class GeneralTowerFire : public Component, public IFire, public TriggerListener 
     UITower* tower = nullptr;
 
     Routine Fire(float fireInterval) override;
-    void ClearEnemiesQ() override { detectedEnemies.clear(); }
+    // The enemies still in range are found again by their next stays.
+    void ClearEnemiesQ() override;
 
     void Awake() override;
     void Start() override;
@@ -39,6 +40,7 @@ class GeneralTowerFire : public Component, public IFire, public TriggerListener 
 
   private:
     GameManager* Game() const;
+    ZoneId rangeZone_;
     void PlayShotSound(const Enemy& target);
 };
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 
 #include "platform/Node.h"
@@ -102,14 +103,34 @@ inline float Movement(const Extent& now, const Extent& then) {
            std::abs(now.round - then.round);
 }
 
-// What a listener learnt when it last looked around.
+// A zone near a listener and how the two stand. Their distance changes no faster than the
+// listener's movement (see Look) grows, so the pair needs no test until that movement has grown by
+// the distance they were apart, or deep, when last tested: most pairs of a step are not tested.
+struct Neighbour {
+    std::uint32_t zone;   // by zone index
+    float due;            // the listener's movement at which the pair is tested again
+    std::uint64_t since;  // the step in which they began to meet; 0 while they are apart
+    bool quiet;           // the listener has no use for this pair's stays until they part
+};
+
+constexpr float kNever = std::numeric_limits<float>::infinity();
+
+// What a listener learnt when it last looked around, and the pairs it has.
 struct Look {
-    double drift = 0;        // the drift of the layers it looks for, summed up to then
-    double path = 0;         // how far it has moved since (going away and back counts both ways)
-    float allowance = 0;     // for rounding, see RoundingAllowance
-    std::uint64_t seen = 0;  // the last step it listened in
-    bool valid = false;
-    std::vector<std::uint32_t> near;  // its neighbours, by zone index
+    double drift = 0;             // the drift of the layers it looks for, summed up to then
+    double path = 0;              // how far it has moved since (going away and back counts both ways)
+    float allowance = 0;          // for rounding, see RoundingAllowance
+    std::uint64_t seen = 0;       // the last step it listened in
+    bool valid = false;           // false: it looks around at the next step (its pairs are kept)
+    std::vector<Neighbour> near;  // its neighbours in zone order, those it meets among them
+    float nextDue = kNever;       // the smallest due of its neighbours
+    std::uint32_t loud = 0;       // pairs that meet and are not quiet
+};
+
+// A stay to tell, and the pair it comes from (so the listener can make it quiet).
+struct Stay {
+    std::uint64_t key;
+    Neighbour* pair;
 };
 
 // A filed zone. Entries are stored in cell order, so a query reads its neighbours from one stretch
@@ -303,13 +324,6 @@ inline T* Room(std::vector<T>& v, std::size_t needed) {
     return v.data();
 }
 
-struct PairList {
-    std::vector<std::uint64_t> store;
-    std::size_t count = 0;
-    const std::uint64_t* begin() const { return store.data(); }
-    const std::uint64_t* end() const { return store.data() + count; }
-};
-
 }  // namespace
 
 struct TriggerZones::Impl {
@@ -324,6 +338,7 @@ struct TriggerZones::Impl {
     std::vector<Extent> at, lastAt;
     std::vector<std::uint8_t> filed, lastFiled;
     std::vector<std::uint8_t> wantsStays;  // its listener had a use for stays when this step began
+    std::vector<std::uint64_t> joinedAt;   // the last step in which it joined the filed zones
 
     std::unordered_map<const Node*, std::uint32_t> zonesPerNode;
     std::uint32_t nextId = 1;
@@ -339,6 +354,7 @@ struct TriggerZones::Impl {
     std::size_t arrivalCount = 0;
     std::uint32_t arrivedLayers = 0;
     std::vector<std::uint32_t> nearScratch;
+    std::vector<Neighbour> relookScratch;
     std::size_t placedCount = 0, listeningCount = 0;
     std::uint32_t wanted = 0;
     ParentPlacements parents;
@@ -354,9 +370,15 @@ struct TriggerZones::Impl {
     std::vector<std::uint32_t> bucketStart;
     std::vector<Entry> entries;
     std::vector<std::uint32_t> remap;
-    // This step's pairs in the order they are told. Stays of listeners that have no use for them
-    // are kept apart, in case a listener is switched during the step.
-    PairList previous, current, enters, stays, quietStays, leaves;
+    std::size_t removedCount = 0;  // removed zones still in the lists
+    std::size_t lastFiledCount = 0, stillFiledCount = 0;
+    std::uint32_t departedLayers = 0;  // layers a filed zone left this step
+    // The listeners of the last step, by zone index.
+    std::vector<std::uint32_t> lastListening;
+    // This step's news in the order it is told. Stays of listeners that have no use for them are
+    // gathered only when a listener is switched during the step.
+    std::vector<std::uint64_t> enters, leaves;
+    std::vector<Stay> stays, quietStays;
     std::uint64_t listenerSwitches = 0;  // SetListener calls during steps
 
     std::size_t Find(ZoneId id) const {
@@ -375,6 +397,7 @@ struct TriggerZones::Impl {
         lastAt.emplace_back();
         filed.push_back(0);
         wantsStays.push_back(0);
+        joinedAt.push_back(0);
         lastFiled.push_back(0);
     }
 
@@ -391,6 +414,7 @@ struct TriggerZones::Impl {
         z.removed = true;
         hot[i].on = false;
         anyRemoved = true;
+        ++removedCount;
         --liveCount;
         if (z.node) {
             auto it = zonesPerNode.find(z.node);
@@ -398,10 +422,13 @@ struct TriggerZones::Impl {
         }
     }
 
-    // Drops removed zones and forgets their pairs, keeping everyone else's order.
+    // Drops removed zones and forgets their pairs, keeping everyone else's order. Until then a
+    // removed zone stays in the lists, taking part in nothing, and its pairs end unheard; dropping
+    // them in a batch keeps one removal from costing a pass over every zone's neighbours.
     void Compact() {
-        if (!anyRemoved) return;
+        if (!anyRemoved || removedCount < std::max<std::size_t>(32, zones.size() / 4)) return;
         anyRemoved = false;
+        removedCount = 0;
         remap.resize(zones.size());
         std::uint32_t kept = 0;
         for (std::size_t i = 0; i < zones.size(); ++i) {
@@ -418,6 +445,7 @@ struct TriggerZones::Impl {
                 lastAt[kept] = lastAt[i];
                 filed[kept] = filed[i];
                 wantsStays[kept] = wantsStays[i];
+                joinedAt[kept] = joinedAt[i];
                 lastFiled[kept] = lastFiled[i];
             }
             ++kept;
@@ -429,22 +457,26 @@ struct TriggerZones::Impl {
         lastAt.resize(kept);
         filed.resize(kept);
         wantsStays.resize(kept);
+        joinedAt.resize(kept);
         lastFiled.resize(kept);
+        lastFiledCount = 0;
         for (std::size_t i = 0; i < kept; ++i) {
-            std::vector<std::uint32_t>& near = looks[i].near;
+            lastFiledCount += lastFiled[i];
+            Look& look = looks[i];
             std::size_t n = 0;
-            for (std::uint32_t b : near)
-                if (remap[b] != kGone) near[n++] = remap[b];
-            near.resize(n);
+            look.loud = 0;
+            for (Neighbour e : look.near) {
+                if (remap[e.zone] == kGone) continue;
+                e.zone = remap[e.zone];
+                look.loud += e.since != 0 && !e.quiet;
+                look.near[n++] = e;
+            }
+            look.near.resize(n);
         }
-        std::uint64_t* keys = previous.store.data();
-        std::size_t out = 0;
-        for (std::size_t i = 0; i < previous.count; ++i) {
-            std::uint32_t self = remap[SelfOf(keys[i])];
-            std::uint32_t other = remap[OtherOf(keys[i])];
-            if (self != kGone && other != kGone) keys[out++] = PairKey(self, other);
-        }
-        previous.count = out;
+        std::size_t n = 0;
+        for (std::uint32_t a : lastListening)
+            if (remap[a] != kGone) lastListening[n++] = remap[a];
+        lastListening.resize(n);
     }
 
     // Places every zone and lists those that take part and those that listen; returns the layers
@@ -486,7 +518,7 @@ struct TriggerZones::Impl {
     void TrackFiled() {
         for (LayerDrift& d : drifts) d.stepMovement = 0;
         std::uint32_t* joined = Room(arrivals, placedCount);
-        std::size_t joinedCount = 0;
+        std::size_t joinedCount = 0, still = 0;
         arrivedLayers = 0;
         std::size_t last = 0;
         const Hot* h = hot.data();
@@ -496,15 +528,23 @@ struct TriggerZones::Impl {
             if (!(layer & wanted)) continue;
             filed[i] = 1;
             if (lastFiled[i]) {
+                ++still;
                 LayerDrift& d = DriftOf(layer, last);
                 d.stepMovement = std::max(d.stepMovement, Movement(at[i], lastAt[i]));
             } else {
                 joined[joinedCount++] = i;
+                joinedAt[i] = stepNumber;
                 arrivedLayers |= layer;
             }
         }
         arrivalCount = joinedCount;
         for (LayerDrift& d : drifts) d.total += d.stepMovement;
+        // Zones that were filed and are not now (gone inactive, removed, or no longer looked for).
+        departedLayers = 0;
+        if (still != lastFiledCount)
+            for (std::size_t i = 0; i < zones.size(); ++i)
+                if (lastFiled[i] && !filed[i]) departedLayers |= h[i].layer;
+        lastFiledCount = still + joinedCount;
         masks.clear();
         gridsOfMask.clear();
     }
@@ -737,12 +777,96 @@ struct TriggerZones::Impl {
         for (MaskView& v : masks) v.gridsKnown = false;
     }
 
-    // The pairs each listening zone has this step, sorted by receiver and then by the other zone.
+    // Tests a pair and files what changed: an enter, a leave, or a stay of a pair that met before
+    // and meets still. `moved` is the listener's movement now (see Look).
+    void Test(std::uint32_t a, Look& look, Neighbour& e, float moved, bool wants) {
+        std::uint32_t b = e.zone;
+        bool meets = false;
+        if (filed[b]) {
+            meets = Overlap(at[a], at[b]);
+            e.due = moved + std::abs(Distance(at[a], at[b]));
+        } else {
+            e.due = kNever;  // tested again when it comes back (it then joins)
+        }
+        if (meets) {
+            if (!e.since) {
+                e.since = stepNumber;
+                enters.push_back(PairKey(a, b));
+                look.loud += !e.quiet;
+            } else if (wants && !e.quiet) {
+                stays.push_back(Stay{PairKey(a, b), &e});
+            }
+        } else if (e.since) {
+            Part(a, look, e);
+        }
+    }
+
+    void Part(std::uint32_t a, Look& look, Neighbour& e) {
+        leaves.push_back(PairKey(a, e.zone));
+        look.loud -= !e.quiet;
+        e.since = 0;
+        e.quiet = false;
+    }
+
+    // The listener has looked around: its neighbours now are `found` (in zone order). Pairs it had
+    // keep how they stood; those no longer near part. One pass in zone order, so what it is told
+    // comes in that order.
+    void Relook(std::uint32_t a, Look& look, const std::uint32_t* found, const std::uint32_t* foundEnd,
+                bool wants) {
+        std::vector<Neighbour>& fresh = relookScratch;
+        fresh.clear();
+        // Stays filed below point into it: it must not move while it fills.
+        fresh.reserve(look.near.size() + static_cast<std::size_t>(foundEnd - found));
+        const Neighbour* old = look.near.data();
+        const Neighbour* oldEnd = old + look.near.size();
+        const float moved = look.allowance;
+        float nextDue = kNever;
+        while (old != oldEnd || found != foundEnd) {
+            if (found == foundEnd || (old != oldEnd && old->zone < *found)) {
+                if (old->since) {
+                    Neighbour gone = *old;
+                    Part(a, look, gone);
+                }
+                ++old;
+                continue;
+            }
+            if (old == oldEnd || *found < old->zone) {
+                fresh.push_back(Neighbour{*found, 0, 0, false});
+            } else {
+                fresh.push_back(*old++);
+            }
+            ++found;
+            Test(a, look, fresh.back(), moved, wants);
+            nextDue = std::min(nextDue, fresh.back().due);
+        }
+        look.nextDue = nextDue;
+        look.near.swap(fresh);
+        // The stays filed point into the list just made; the old one is scratch from now on.
+    }
+
+    // Tests the pairs that are due, those whose other zone joined or left the filed zones this step,
+    // and files the stays of the others.
+    void Rescan(std::uint32_t a, Look& look, float moved, bool wants) {
+        float nextDue = kNever;
+        for (Neighbour& e : look.near) {
+            std::uint32_t b = e.zone;
+            if (e.due <= moved || joinedAt[b] == stepNumber || (e.since && !filed[b]))
+                Test(a, look, e, moved, wants);
+            else if (e.since && wants && !e.quiet)
+                stays.push_back(Stay{PairKey(a, b), &e});
+            nextDue = std::min(nextDue, e.due);
+        }
+        look.nextDue = nextDue;
+    }
+
+    // This step's enters, stays and leaves of each listening zone, sorted by receiver and then by
+    // the other zone.
     void FindPairs() {
-        std::size_t found = 0;
         std::size_t lastView = 0;
-        const std::uint8_t* isFiled = filed.data();
         const Extent* where = at.data();
+        enters.clear();
+        stays.clear();
+        leaves.clear();
         for (std::size_t k = 0; k < listeningCount; ++k) {
             std::uint32_t a = listening[k];
             std::uint32_t mask = hot[a].mask;
@@ -761,7 +885,8 @@ struct TriggerZones::Impl {
                 looks = looks || (!(mask & wanted & ~builtLayers) && moved > kLookAhead * 0.5f);
             }
             look.seen = stepNumber;
-            wantsStays[a] = !zones[a]->listener->staysUnused_;
+            bool wants = !zones[a]->listener->staysUnused_;
+            wantsStays[a] = wants;
             if (looks) {
                 GridsFor(mask);
                 MaskView& view = ViewOf(mask, lastView);
@@ -779,62 +904,43 @@ struct TriggerZones::Impl {
                     Query(first, a, self, hot[a].layer, grid + view.firstGrid, grid + view.lastGrid);
                 std::size_t count = static_cast<std::size_t>(last - first);
                 if (count > 1) SortNeighbours(first, count);
-                look.near.assign(first, last);
                 look.path = 0;
                 look.drift = view.drift;
                 look.allowance = RoundingAllowance(self);
                 look.valid = true;
-                moved = 0;
+                Relook(a, look, first, last, wants);
+            } else if (look.nextDue <= moved || (mask & (arrivedLayers | departedLayers))) {
+                Rescan(a, look, moved, wants);
+            } else if (wants && look.loud) {
+                for (Neighbour& e : look.near)
+                    if (e.since && !e.quiet) stays.push_back(Stay{PairKey(a, e.zone), &e});
             }
-            // Its pairs: the neighbours it meets now. Those that left are not filed.
-            std::uint64_t* out = Room(current.store, found + look.near.size()) + found;
-            std::uint64_t* first = out;
-            std::uint64_t mine = PairKey(a, 0);
-            for (std::uint32_t b : look.near) {
-                *out = mine | b;
-                out += isFiled[b] & Overlap(self, where[b]);
-            }
-            found += static_cast<std::size_t>(out - first);
         }
-        current.count = found;
+        EndSilentListeners();
     }
 
-    void Classify() {
-        const std::uint64_t* p = previous.begin();
-        const std::uint64_t* pe = previous.end();
-        const std::uint64_t* c = current.begin();
-        const std::uint64_t* ce = current.end();
-        std::uint64_t* in0 = Room(enters.store, current.count);
-        std::size_t mostStays = std::min(previous.count, current.count);
-        std::uint64_t* on0 = Room(stays.store, mostStays);
-        std::uint64_t* quiet0 = Room(quietStays.store, mostStays);
-        std::uint64_t* quiet = quiet0;
-        const std::uint8_t* wants = wantsStays.data();
-        std::uint64_t* out0 = Room(leaves.store, previous.count);
-        std::uint64_t* in = in0;
-        std::uint64_t* on = on0;
-        std::uint64_t* out = out0;
-        while (p != pe && c != ce) {
-            if (*p < *c) {
-                *out++ = *p++;
-            } else if (*c < *p) {
-                *in++ = *c++;
-            } else {
-                bool told = wants[SelfOf(*c)];
-                *on = *c;
-                on += told;
-                *quiet = *c++;
-                quiet += !told;
-                ++p;
-            }
+    // Listeners of the last step that listen no more (inactive, removed, without a listener) part
+    // from everything they met, and look around afresh when they listen again.
+    void EndSilentListeners() {
+        bool partedAny = false;
+        const std::uint32_t* now = listening.data();
+        const std::uint32_t* nowEnd = now + listeningCount;
+        for (std::uint32_t a : lastListening) {
+            while (now != nowEnd && *now < a) ++now;
+            if (now != nowEnd && *now == a) continue;
+            Look& look = looks[a];
+            for (Neighbour& e : look.near)
+                if (e.since) {
+                    Part(a, look, e);
+                    partedAny = true;
+                }
+            look.near.clear();
+            look.valid = false;
+            look.loud = 0;
+            look.nextDue = kNever;
         }
-        out = std::copy(p, pe, out);
-        in = std::copy(c, ce, in);
-        enters.count = static_cast<std::size_t>(in - in0);
-        stays.count = static_cast<std::size_t>(on - on0);
-        quietStays.count = static_cast<std::size_t>(quiet - quiet0);
-        leaves.count = static_cast<std::size_t>(out - out0);
-        std::swap(previous, current);
+        if (partedAny) std::sort(leaves.begin(), leaves.end());
+        lastListening.assign(static_cast<const std::uint32_t*>(listening.data()), nowEnd);
     }
 
     void FindAndClassify() {
@@ -847,7 +953,6 @@ struct TriggerZones::Impl {
         usedGrids.clear();
         filedCount = 0;
         FindPairs();
-        Classify();
         std::swap(at, lastAt);
         std::swap(filed, lastFiled);
     }
@@ -857,13 +962,13 @@ struct TriggerZones::Impl {
     // Listeners may add, remove or switch zones while they are told; the lists being walked are not
     // touched by that, and each zone is looked at again right before every call.
     template <Kind kind>
-    void Tell(std::uint64_t key) {
+    void Tell(std::uint64_t key, const Neighbour* pair = nullptr) {
         Zone* self = zones[SelfOf(key)].get();
         Zone* other = zones[OtherOf(key)].get();
         TriggerListener* listener = self->listener;
         if (self->removed || other->removed || !listener) return;
         if constexpr (kind == Kind::Stay)
-            if (listener->staysUnused_) return;
+            if (listener->staysUnused_ || pair->quiet) return;
         TriggerContact contact{self->id, other->id, other->node, &other->tag};
         if constexpr (kind == Kind::Enter) listener->OnTriggerEnter(contact);
         if constexpr (kind == Kind::Stay) listener->OnTriggerStay(contact);
@@ -871,26 +976,63 @@ struct TriggerZones::Impl {
     }
 
     template <Kind kind>
-    void Notify(const PairList& pairs) {
-        for (std::uint64_t key : pairs) Tell<kind>(key);
+    void Notify(const std::vector<std::uint64_t>& pairs) {
+        for (std::size_t i = 0; i < pairs.size(); ++i) Tell<kind>(pairs[i]);
+    }
+
+    // The stays of the listeners that had no use for them when the step began.
+    void GatherQuietStays() {
+        quietStays.clear();
+        for (std::uint32_t a : lastListening) {
+            if (wantsStays[a]) continue;
+            for (Neighbour& e : looks[a].near)
+                if (e.since && e.since < stepNumber && !e.quiet)
+                    quietStays.push_back(Stay{PairKey(a, e.zone), &e});
+        }
     }
 
     // The stays of listeners that want them. Once a listener has been switched during the step,
     // the quiet stays are walked too, in order, and each zone's listener at that moment decides.
     void NotifyStays(std::uint64_t switchesBefore) {
-        const std::uint64_t* loud = stays.begin();
-        const std::uint64_t* loudEnd = stays.end();
-        for (; loud != loudEnd && listenerSwitches == switchesBefore; ++loud) Tell<Kind::Stay>(*loud);
+        const Stay* loud = stays.data();
+        const Stay* loudEnd = loud + stays.size();
+        for (; loud != loudEnd && listenerSwitches == switchesBefore; ++loud)
+            Tell<Kind::Stay>(loud->key, loud->pair);
         if (listenerSwitches == switchesBefore) return;
-        const std::uint64_t* quiet = quietStays.begin();
-        const std::uint64_t* quietEnd = quietStays.end();
-        if (loud != stays.begin()) quiet = std::upper_bound(quiet, quietEnd, loud[-1]);
+        GatherQuietStays();
+        const Stay* quiet = quietStays.data();
+        const Stay* quietEnd = quiet + quietStays.size();
+        if (loud != stays.data())
+            quiet = std::upper_bound(quiet, quietEnd, loud[-1].key,
+                                     [](std::uint64_t key, const Stay& s) { return key < s.key; });
         while (loud != loudEnd || quiet != quietEnd) {
-            if (quiet == quietEnd || (loud != loudEnd && *loud < *quiet))
-                Tell<Kind::Stay>(*loud++);
-            else
-                Tell<Kind::Stay>(*quiet++);
+            if (quiet == quietEnd || (loud != loudEnd && loud->key < quiet->key)) {
+                Tell<Kind::Stay>(loud->key, loud->pair);
+                ++loud;
+            } else {
+                Tell<Kind::Stay>(quiet->key, quiet->pair);
+                ++quiet;
+            }
         }
+    }
+
+    void Unquieten(std::size_t a) {
+        Look& look = looks[a];
+        for (Neighbour& e : look.near)
+            if (e.since && e.quiet) {
+                e.quiet = false;
+                ++look.loud;
+            }
+    }
+
+    // Stops telling a's listener the stays of b until the two part.
+    void Quieten(std::size_t a, std::size_t b) {
+        Look& look = looks[a];
+        auto it = std::lower_bound(look.near.begin(), look.near.end(), b,
+                                   [](const Neighbour& e, std::size_t zone) { return e.zone < zone; });
+        if (it == look.near.end() || it->zone != b || !it->since || it->quiet) return;
+        it->quiet = true;
+        --look.loud;
     }
 };
 
@@ -939,8 +1081,18 @@ void TriggerZones::SetListener(ZoneId id, TriggerListener* listener) {
     if (std::size_t i = impl_->Find(id); i != kGone) {
         impl_->zones[i]->listener = listener;
         impl_->Refresh(i);
+        impl_->Unquieten(i);  // a new listener hears the stays of every pair
         if (impl_->stepping) ++impl_->listenerSwitches;
     }
+}
+
+void TriggerZones::QuietStays(ZoneId self, ZoneId other) {
+    std::size_t a = impl_->Find(self), b = impl_->Find(other);
+    if (a != kGone && b != kGone) impl_->Quieten(a, b);
+}
+
+void TriggerZones::TellStaysAgain(ZoneId self) {
+    if (std::size_t a = impl_->Find(self); a != kGone) impl_->Unquieten(a);
 }
 
 void TriggerZones::RemoveZonesOf(const Node* node) {

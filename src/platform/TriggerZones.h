@@ -76,6 +76,11 @@ class TriggerZones {
     bool IsActive(ZoneId id) const;
     void SetShape(ZoneId id, const ZoneShape& shape);
     void SetListener(ZoneId id, TriggerListener* listener);
+    // Stops telling self's listener the stays of other until the two part or self gets another
+    // listener: for a listener that has learnt all it needs of that pair.
+    void QuietStays(ZoneId self, ZoneId other);
+    // Tells self's listener the stays of all its pairs again.
+    void TellStaysAgain(ZoneId self);
     // Zones whose node is being destroyed are removed with it.
     void RemoveZonesOf(const Node* node);
 

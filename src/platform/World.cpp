@@ -81,18 +81,31 @@ void World::ForEachLive(std::vector<Component*>& list, F&& f) {
 }
 
 void World::Frame(Ticks dt) {
+    BeginFrame(dt);
+    while (PhysicsStepDue()) PhysicsStep();
+    FinishFrame(dt);
+}
+
+void World::BeginFrame(Ticks dt) {
     inFrame_ = true;
     now_ += dt;
     ++frames_;
     scheduler_.BeginFrame(now_);
-
     physicsAccumulator_ += dt;
-    while (physicsAccumulator_ >= kPhysicsStep) {
-        physicsAccumulator_ -= kPhysicsStep;
-        ForEachLive<Component::kFixedPhase>(fixedPhase_, [](Component* c) { c->FixedUpdate(); });
-        zones_.Step();
-    }
+}
 
+bool World::PhysicsStepDue() {
+    if (physicsAccumulator_ < kPhysicsStep) return false;
+    physicsAccumulator_ -= kPhysicsStep;
+    return true;
+}
+
+void World::PhysicsStep() {
+    ForEachLive<Component::kFixedPhase>(fixedPhase_, [](Component* c) { c->FixedUpdate(); });
+    zones_.Step();
+}
+
+void World::FinishFrame(Ticks dt) {
     // Start runs once, before a component's first Update.
     std::vector<Component*> starting;
     starting.swap(pendingStart_);

@@ -73,6 +73,13 @@ class World {
     // One frame of the main loop: physics steps of 0.02 s as the accumulated time allows, Update,
     // routines, LateUpdate, tweens, then removal of destroyed objects. Input is delivered before.
     void Frame(Ticks dt);
+    // The frame in its parts, as Frame runs them, for tools that time the physics step on its own:
+    // BeginFrame(dt); while (PhysicsStepDue()) PhysicsStep(); FinishFrame(dt).
+    void BeginFrame(Ticks dt);
+    bool PhysicsStepDue();
+    // FixedUpdate of every component, then the trigger zones and what they report.
+    void PhysicsStep();
+    void FinishFrame(Ticks dt);
     // Called at the very end of every frame (the stores commit here).
     std::vector<std::function<void()>> endOfFrame;
 

@@ -118,6 +118,20 @@ TEST_F(TowerFire, AnEnemyThatLeavesTheRangeIsForgotten) {
     EXPECT_TRUE(fire->detectedEnemies.empty());
 }
 
+// Picking the tower up clears what it knows; the enemies still in range are seen again.
+TEST_F(TowerFire, AClearedListIsRefilledByTheEnemiesStillInRange) {
+    UITower* tower = PlaceTower(TowerRace::SingleTarget, TowerType::Tower1, 1, true, 4);
+    auto* fire = tower->GetNode().GetComponent<GeneralTowerFire>();
+    Target(1, Near(tower));
+    Target(2, Near(tower, -0.5f));
+    game.Advance(1.0);
+    ASSERT_EQ(fire->detectedEnemies.size(), 2u);
+    fire->ClearEnemiesQ();
+    EXPECT_TRUE(fire->detectedEnemies.empty());
+    game.Advance(2 * kFrame);
+    EXPECT_EQ(fire->detectedEnemies.size(), 2u);
+}
+
 TEST_F(TowerFire, EachMuzzleShootsItsOwnTargetOncePerInterval) {
     UITower* tower = PlaceTower(TowerRace::SingleTarget, TowerType::Tower4, 1, true, 4);
     auto* fire = tower->GetNode().GetComponent<MultishotTowerFire>();

@@ -357,5 +357,57 @@ TEST(TriggerZonesSteps, ListenersMeetACrowdThatArrivesInOneStep) {
                            "enter trap e8", "enter trap e9", "enter trap e10"}));
 }
 
+// A range that has learnt what it needs of an enemy stops hearing its stays: they come again once
+// the two have parted and met again, when asked for, and for a new listener.
+TEST(TriggerZonesSteps, AQuietPairIsToldNoStaysUntilItMeetsAgainOrIsAskedFor) {
+    TriggerZones zones;
+    Events log;
+    struct Learner : TriggerListener {
+        TriggerZones* zones = nullptr;
+        Events* log = nullptr;
+        void OnTriggerEnter(const TriggerContact& c) override {
+            log->push_back("enter " + c.otherNode->name);
+        }
+        void OnTriggerStay(const TriggerContact& c) override {
+            log->push_back("stay " + c.otherNode->name);
+            zones->QuietStays(c.self, c.other);
+        }
+        void OnTriggerExit(const TriggerContact& c) override { log->push_back("leave " + c.otherNode->name); }
+    } learner, other;
+    learner.zones = other.zones = &zones;
+    learner.log = other.log = &log;
+    Node range("range"), a("a"), b("b");
+    ZoneId rangeZone = zones.Add(Circle(range, 1, &learner, 1, 2));
+    zones.Add(Circle(a, 0.2f, nullptr, 2, 0));
+    zones.Add(Circle(b, 0.2f, nullptr, 2, 0));
+    b.localPosition = {0.5f, 0};
+    auto step = [&] {
+        log.clear();
+        zones.Step();
+        return log;
+    };
+
+    EXPECT_EQ(step(), (Events{"enter a", "enter b"}));
+    EXPECT_EQ(step(), (Events{"stay a", "stay b"}));
+    EXPECT_EQ(step(), Events{});
+    b.localPosition = {5, 0};
+    EXPECT_EQ(step(), Events{"leave b"});
+    b.localPosition = {0.5f, 0};
+    EXPECT_EQ(step(), Events{"enter b"});
+    EXPECT_EQ(step(), Events{"stay b"});
+    EXPECT_EQ(step(), Events{});
+    // Walking within the range changes nothing.
+    for (int k = 0; k < 30; ++k) {
+        a.localPosition = {0.02f * static_cast<float>(k), 0};
+        EXPECT_EQ(step(), Events{});
+    }
+    zones.TellStaysAgain(rangeZone);
+    EXPECT_EQ(step(), (Events{"stay a", "stay b"}));
+    EXPECT_EQ(step(), Events{});
+    zones.SetListener(rangeZone, &other);
+    EXPECT_EQ(step(), (Events{"stay a", "stay b"}));
+    EXPECT_EQ(step(), Events{});
+}
+
 }  // namespace
 }  // namespace bv
