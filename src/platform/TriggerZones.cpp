@@ -95,6 +95,11 @@ struct Extent {
     Vec2 Bounds() const { return {box.x + round, box.y + round}; }
 };
 
+inline bool SamePlace(const Extent& a, const Extent& b) {
+    return a.centre.x == b.centre.x && a.centre.y == b.centre.y && a.box.x == b.box.x && a.box.y == b.box.y &&
+           a.round == b.round;
+}
+
 // How far a zone's shape may have come towards or away from any other between two placements: its
 // centre's movement along both axes plus the growth of its parts.
 inline float Movement(const Extent& now, const Extent& then) {
@@ -117,14 +122,16 @@ constexpr float kNever = std::numeric_limits<float>::infinity();
 
 // What a listener learnt when it last looked around, and the pairs it has.
 struct Look {
-    double drift = 0;             // the drift of the layers it looks for, summed up to then
-    double path = 0;              // how far it has moved since (going away and back counts both ways)
-    float allowance = 0;          // for rounding, see RoundingAllowance
-    std::uint64_t seen = 0;       // the last step it listened in
-    bool valid = false;           // false: it looks around at the next step (its pairs are kept)
-    std::vector<Neighbour> near;  // its neighbours in zone order, those it meets among them
-    float nextDue = kNever;       // the smallest due of its neighbours
-    std::uint32_t loud = 0;       // pairs that meet and are not quiet
+    double drift = 0;        // the drift of the layers it looks for, summed up to then
+    double path = 0;         // how far it has moved since (going away and back counts both ways)
+    float allowance = 0;     // for rounding, see RoundingAllowance
+    std::uint64_t seen = 0;  // the last step it listened in
+    bool valid = false;      // false: it looks around at the next step (its pairs are kept)
+    float nextDue = kNever;  // the smallest due of its neighbours
+    std::uint32_t loud = 0;  // pairs that meet and are not quiet
+    // While it stays where it is and nothing joins or leaves the layers it looks for, it has nothing
+    // to do until their drift reaches this.
+    double wake = 0;
 };
 
 // A stay to tell, and the pair it comes from (so the listener can make it quiet).
@@ -338,7 +345,13 @@ struct TriggerZones::Impl {
     std::vector<Extent> at, lastAt;
     std::vector<std::uint8_t> filed, lastFiled;
     std::vector<std::uint8_t> wantsStays;  // its listener had a use for stays when this step began
-    std::vector<std::uint64_t> joinedAt;   // the last step in which it joined the filed zones
+    // Whether its listener has a use for stays, as last seen (read every step; the listener is
+    // looked at only when it is told something).
+    std::vector<std::uint8_t> staysWanted;
+    // Its neighbours in zone order, and those it meets among them: apart from the rest of what a
+    // listener learnt, which every step reads.
+    std::vector<std::vector<Neighbour>> nears;
+    std::vector<std::uint64_t> joinedAt;  // the last step in which it joined the filed zones
 
     std::unordered_map<const Node*, std::uint32_t> zonesPerNode;
     std::uint32_t nextId = 1;
@@ -397,6 +410,8 @@ struct TriggerZones::Impl {
         lastAt.emplace_back();
         filed.push_back(0);
         wantsStays.push_back(0);
+        staysWanted.push_back(zones.back()->listener && !zones.back()->listener->staysUnused_);
+        nears.emplace_back();
         joinedAt.push_back(0);
         lastFiled.push_back(0);
     }
@@ -407,6 +422,8 @@ struct TriggerZones::Impl {
         const Hot& h = hot[i];
         hot[i] = HotOf(*zones[i], h.layer, h.mask);
         looks[i].valid = false;
+        const TriggerListener* listener = zones[i]->listener;
+        staysWanted[i] = listener && !listener->staysUnused_;
     }
 
     void MarkRemoved(std::size_t i) {
@@ -445,6 +462,8 @@ struct TriggerZones::Impl {
                 lastAt[kept] = lastAt[i];
                 filed[kept] = filed[i];
                 wantsStays[kept] = wantsStays[i];
+                staysWanted[kept] = staysWanted[i];
+                nears[kept] = std::move(nears[i]);
                 joinedAt[kept] = joinedAt[i];
                 lastFiled[kept] = lastFiled[i];
             }
@@ -457,21 +476,24 @@ struct TriggerZones::Impl {
         lastAt.resize(kept);
         filed.resize(kept);
         wantsStays.resize(kept);
+        staysWanted.resize(kept);
+        nears.resize(kept);
         joinedAt.resize(kept);
         lastFiled.resize(kept);
         lastFiledCount = 0;
         for (std::size_t i = 0; i < kept; ++i) {
             lastFiledCount += lastFiled[i];
             Look& look = looks[i];
+            std::vector<Neighbour>& near = nears[i];
             std::size_t n = 0;
             look.loud = 0;
-            for (Neighbour e : look.near) {
+            for (Neighbour e : near) {
                 if (remap[e.zone] == kGone) continue;
                 e.zone = remap[e.zone];
                 look.loud += e.since != 0 && !e.quiet;
-                look.near[n++] = e;
+                near[n++] = e;
             }
-            look.near.resize(n);
+            near.resize(n);
         }
         std::size_t n = 0;
         for (std::uint32_t a : lastListening)
@@ -816,9 +838,10 @@ struct TriggerZones::Impl {
         std::vector<Neighbour>& fresh = relookScratch;
         fresh.clear();
         // Stays filed below point into it: it must not move while it fills.
-        fresh.reserve(look.near.size() + static_cast<std::size_t>(foundEnd - found));
-        const Neighbour* old = look.near.data();
-        const Neighbour* oldEnd = old + look.near.size();
+        std::vector<Neighbour>& near = nears[a];
+        fresh.reserve(near.size() + static_cast<std::size_t>(foundEnd - found));
+        const Neighbour* old = near.data();
+        const Neighbour* oldEnd = old + near.size();
         const float moved = look.allowance;
         float nextDue = kNever;
         while (old != oldEnd || found != foundEnd) {
@@ -840,19 +863,22 @@ struct TriggerZones::Impl {
             nextDue = std::min(nextDue, fresh.back().due);
         }
         look.nextDue = nextDue;
-        look.near.swap(fresh);
+        near.swap(fresh);
         // The stays filed point into the list just made; the old one is scratch from now on.
     }
 
     // Tests the pairs that are due, those whose other zone joined or left the filed zones this step,
     // and files the stays of the others.
+    template <bool comingsAndGoings>
     void Rescan(std::uint32_t a, Look& look, float moved, bool wants) {
         float nextDue = kNever;
-        for (Neighbour& e : look.near) {
+        for (Neighbour& e : nears[a]) {
             std::uint32_t b = e.zone;
-            if (e.due <= moved || joinedAt[b] == stepNumber || (e.since && !filed[b]))
+            bool due = e.due <= moved;
+            if constexpr (comingsAndGoings) due = due || joinedAt[b] == stepNumber || (e.since && !filed[b]);
+            if (due)
                 Test(a, look, e, moved, wants);
-            else if (e.since && wants && !e.quiet)
+            else if (wants && e.since && !e.quiet)
                 stays.push_back(Stay{PairKey(a, b), &e});
             nextDue = std::min(nextDue, e.due);
         }
@@ -867,11 +893,27 @@ struct TriggerZones::Impl {
         enters.clear();
         stays.clear();
         leaves.clear();
+        const std::uint32_t comingsAndGoings = arrivedLayers | departedLayers;
+        std::uint32_t lastMask = 0;
+        double lastDrift = 0;
         for (std::size_t k = 0; k < listeningCount; ++k) {
             std::uint32_t a = listening[k];
             std::uint32_t mask = hot[a].mask;
             Look& look = looks[a];
             const Extent& self = where[a];
+            // Most listeners of a step stand still with no pair due: one comparison each.
+            if (look.valid && look.seen + 1 == stepNumber && !(mask & comingsAndGoings) &&
+                !(look.loud && staysWanted[a]) && SamePlace(self, lastAt[a])) {
+                if (mask != lastMask) {
+                    lastMask = mask;
+                    lastDrift = ViewOf(mask, lastView).drift;
+                }
+                if (lastDrift < look.wake) {
+                    look.seen = stepNumber;
+                    wantsStays[a] = staysWanted[a];
+                    continue;
+                }
+            }
             // How far it and the zones it looks for may have come towards each other since it looked.
             // (It listened in the last step, so it was placed then.)
             float moved = kLookAhead;
@@ -885,7 +927,7 @@ struct TriggerZones::Impl {
                 looks = looks || (!(mask & wanted & ~builtLayers) && moved > kLookAhead * 0.5f);
             }
             look.seen = stepNumber;
-            bool wants = !zones[a]->listener->staysUnused_;
+            bool wants = staysWanted[a];
             wantsStays[a] = wants;
             if (looks) {
                 GridsFor(mask);
@@ -909,12 +951,17 @@ struct TriggerZones::Impl {
                 look.allowance = RoundingAllowance(self);
                 look.valid = true;
                 Relook(a, look, first, last, wants);
-            } else if (look.nextDue <= moved || (mask & (arrivedLayers | departedLayers))) {
-                Rescan(a, look, moved, wants);
+            } else if (mask & (arrivedLayers | departedLayers)) {
+                Rescan<true>(a, look, moved, wants);
+            } else if (look.nextDue <= moved) {
+                Rescan<false>(a, look, moved, wants);
             } else if (wants && look.loud) {
-                for (Neighbour& e : look.near)
+                for (Neighbour& e : nears[a])
                     if (e.since && !e.quiet) stays.push_back(Stay{PairKey(a, e.zone), &e});
             }
+            // It acts again once its movement could reach a due pair or the look-ahead (a hair
+            // early rather than late).
+            look.wake = look.drift - look.path - look.allowance + std::min(look.nextDue, kLookAhead) - 1.0e-6;
         }
         EndSilentListeners();
     }
@@ -925,16 +972,17 @@ struct TriggerZones::Impl {
         bool partedAny = false;
         const std::uint32_t* now = listening.data();
         const std::uint32_t* nowEnd = now + listeningCount;
+        if (lastListening.size() == listeningCount && std::equal(now, nowEnd, lastListening.data())) return;
         for (std::uint32_t a : lastListening) {
             while (now != nowEnd && *now < a) ++now;
             if (now != nowEnd && *now == a) continue;
             Look& look = looks[a];
-            for (Neighbour& e : look.near)
+            for (Neighbour& e : nears[a])
                 if (e.since) {
                     Part(a, look, e);
                     partedAny = true;
                 }
-            look.near.clear();
+            nears[a].clear();
             look.valid = false;
             look.loud = 0;
             look.nextDue = kNever;
@@ -967,12 +1015,19 @@ struct TriggerZones::Impl {
         Zone* other = zones[OtherOf(key)].get();
         TriggerListener* listener = self->listener;
         if (self->removed || other->removed || !listener) return;
-        if constexpr (kind == Kind::Stay)
+        if constexpr (kind == Kind::Stay) {
+            if (listener->staysUnused_) staysWanted[SelfOf(key)] = 0;
             if (listener->staysUnused_ || pair->quiet) return;
+        }
         TriggerContact contact{self->id, other->id, other->node, &other->tag};
         if constexpr (kind == Kind::Enter) listener->OnTriggerEnter(contact);
-        if constexpr (kind == Kind::Stay) listener->OnTriggerStay(contact);
         if constexpr (kind == Kind::Leave) listener->OnTriggerExit(contact);
+        if constexpr (kind == Kind::Stay) {
+            listener->OnTriggerStay(contact);
+            // The base version has just said it has no use for them (unless the zone changed
+            // hands during the call, which set the cache for the new listener).
+            if (self->listener == listener && listener->staysUnused_) staysWanted[SelfOf(key)] = 0;
+        }
     }
 
     template <Kind kind>
@@ -985,7 +1040,7 @@ struct TriggerZones::Impl {
         quietStays.clear();
         for (std::uint32_t a : lastListening) {
             if (wantsStays[a]) continue;
-            for (Neighbour& e : looks[a].near)
+            for (Neighbour& e : nears[a])
                 if (e.since && e.since < stepNumber && !e.quiet)
                     quietStays.push_back(Stay{PairKey(a, e.zone), &e});
         }
@@ -1018,7 +1073,7 @@ struct TriggerZones::Impl {
 
     void Unquieten(std::size_t a) {
         Look& look = looks[a];
-        for (Neighbour& e : look.near)
+        for (Neighbour& e : nears[a])
             if (e.since && e.quiet) {
                 e.quiet = false;
                 ++look.loud;
@@ -1028,9 +1083,10 @@ struct TriggerZones::Impl {
     // Stops telling a's listener the stays of b until the two part.
     void Quieten(std::size_t a, std::size_t b) {
         Look& look = looks[a];
-        auto it = std::lower_bound(look.near.begin(), look.near.end(), b,
+        std::vector<Neighbour>& near = nears[a];
+        auto it = std::lower_bound(near.begin(), near.end(), b,
                                    [](const Neighbour& e, std::size_t zone) { return e.zone < zone; });
-        if (it == look.near.end() || it->zone != b || !it->since || it->quiet) return;
+        if (it == near.end() || it->zone != b || !it->since || it->quiet) return;
         it->quiet = true;
         --look.loud;
     }
