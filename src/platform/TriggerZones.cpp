@@ -108,12 +108,12 @@ inline float Movement(const Extent& now, const Extent& then) {
            std::abs(now.round - then.round);
 }
 
-// A zone near a listener and how the two stand. Their distance changes no faster than the
+// A zone near a listener and how the two stand (and, kept apart so that a step reads them alone,
+// the movement at which each pair is due to be tested again). Their distance changes no faster than the
 // listener's movement (see Look) grows, so the pair needs no test until that movement has grown by
 // the distance they were apart, or deep, when last tested: most pairs of a step are not tested.
 struct Neighbour {
     std::uint32_t zone;   // by zone index
-    float due;            // the listener's movement at which the pair is tested again
     std::uint64_t since;  // the step in which they began to meet; 0 while they are apart
     bool quiet;           // the listener has no use for this pair's stays until they part
 };
@@ -129,9 +129,15 @@ struct Look {
     bool valid = false;      // false: it looks around at the next step (its pairs are kept)
     float nextDue = kNever;  // the smallest due of its neighbours
     std::uint32_t loud = 0;  // pairs that meet and are not quiet
-    // While it stays where it is and nothing joins or leaves the layers it looks for, it has nothing
-    // to do until their drift reaches this.
+};
+
+// What a step reads of a listener to pass it over, packed so that passing a crowd of them touches
+// little memory: while it stays where it is and nothing joins or leaves the layers it looks for,
+// it has nothing to do until their drift reaches `wake`.
+struct Sleep {
     double wake = 0;
+    std::uint32_t mask = 0;
+    bool ok = false;  // it may be passed over: it looked and has no stays to be told
 };
 
 // A stay to tell, and the pair it comes from (so the listener can make it quiet).
@@ -351,6 +357,9 @@ struct TriggerZones::Impl {
     // Its neighbours in zone order, and those it meets among them: apart from the rest of what a
     // listener learnt, which every step reads.
     std::vector<std::vector<Neighbour>> nears;
+    std::vector<std::vector<float>> dues;  // the listener's movement at which each pair is tested
+    std::vector<Sleep> sleeps;
+    std::vector<std::uint8_t> stillNow;  // a listener placed where it stood in the last step
     std::vector<std::uint64_t> joinedAt;  // the last step in which it joined the filed zones
 
     std::unordered_map<const Node*, std::uint32_t> zonesPerNode;
@@ -368,6 +377,7 @@ struct TriggerZones::Impl {
     std::uint32_t arrivedLayers = 0;
     std::vector<std::uint32_t> nearScratch;
     std::vector<Neighbour> relookScratch;
+    std::vector<float> relookDueScratch;
     std::size_t placedCount = 0, listeningCount = 0;
     std::uint32_t wanted = 0;
     ParentPlacements parents;
@@ -412,6 +422,9 @@ struct TriggerZones::Impl {
         wantsStays.push_back(0);
         staysWanted.push_back(zones.back()->listener && !zones.back()->listener->staysUnused_);
         nears.emplace_back();
+        dues.emplace_back();
+        sleeps.emplace_back();
+        stillNow.push_back(0);
         joinedAt.push_back(0);
         lastFiled.push_back(0);
     }
@@ -422,6 +435,7 @@ struct TriggerZones::Impl {
         const Hot& h = hot[i];
         hot[i] = HotOf(*zones[i], h.layer, h.mask);
         looks[i].valid = false;
+        sleeps[i].ok = false;
         const TriggerListener* listener = zones[i]->listener;
         staysWanted[i] = listener && !listener->staysUnused_;
     }
@@ -464,6 +478,9 @@ struct TriggerZones::Impl {
                 wantsStays[kept] = wantsStays[i];
                 staysWanted[kept] = staysWanted[i];
                 nears[kept] = std::move(nears[i]);
+                dues[kept] = std::move(dues[i]);
+                sleeps[kept] = sleeps[i];
+                stillNow[kept] = stillNow[i];
                 joinedAt[kept] = joinedAt[i];
                 lastFiled[kept] = lastFiled[i];
             }
@@ -478,6 +495,9 @@ struct TriggerZones::Impl {
         wantsStays.resize(kept);
         staysWanted.resize(kept);
         nears.resize(kept);
+        dues.resize(kept);
+        sleeps.resize(kept);
+        stillNow.resize(kept);
         joinedAt.resize(kept);
         lastFiled.resize(kept);
         lastFiledCount = 0;
@@ -485,46 +505,24 @@ struct TriggerZones::Impl {
             lastFiledCount += lastFiled[i];
             Look& look = looks[i];
             std::vector<Neighbour>& near = nears[i];
+            std::vector<float>& due = dues[i];
             std::size_t n = 0;
             look.loud = 0;
-            for (Neighbour e : near) {
+            for (std::size_t k = 0; k < near.size(); ++k) {
+                Neighbour e = near[k];
                 if (remap[e.zone] == kGone) continue;
                 e.zone = remap[e.zone];
                 look.loud += e.since != 0 && !e.quiet;
+                due[n] = due[k];
                 near[n++] = e;
             }
             near.resize(n);
+            due.resize(n);
         }
         std::size_t n = 0;
         for (std::uint32_t a : lastListening)
             if (remap[a] != kGone) lastListening[n++] = remap[a];
         lastListening.resize(n);
-    }
-
-    // Places every zone and lists those that take part and those that listen; returns the layers
-    // someone listens for.
-    std::uint32_t PlaceAll() {
-        std::size_t n = zones.size();
-        std::uint32_t* present = Room(placed, n);
-        std::uint32_t* ears = Room(listening, n);
-        std::size_t presentCount = 0, earCount = 0;
-        std::uint32_t layersWanted = 0;
-        parents.Clear();
-        const Hot* h = hot.data();
-        Extent* where = at.data();
-        std::uint8_t* isFiled = filed.data();
-        for (std::uint32_t i = 0; i < n; ++i) {
-            isFiled[i] = 0;
-            if (!Place(h[i], where[i], parents)) continue;
-            present[presentCount++] = i;
-            if (h[i].listens) {
-                ears[earCount++] = i;
-                layersWanted |= h[i].mask;
-            }
-        }
-        placedCount = presentCount;
-        listeningCount = earCount;
-        return layersWanted;
     }
 
     LayerDrift& DriftOf(std::uint32_t layer, std::size_t& last) {
@@ -559,16 +557,73 @@ struct TriggerZones::Impl {
                 arrivedLayers |= layer;
             }
         }
+        FinishTracking(still, joinedCount);
+    }
+
+    void FinishTracking(std::size_t still, std::size_t joinedCount) {
         arrivalCount = joinedCount;
         for (LayerDrift& d : drifts) d.total += d.stepMovement;
         // Zones that were filed and are not now (gone inactive, removed, or no longer looked for).
         departedLayers = 0;
         if (still != lastFiledCount)
             for (std::size_t i = 0; i < zones.size(); ++i)
-                if (lastFiled[i] && !filed[i]) departedLayers |= h[i].layer;
+                if (lastFiled[i] && !filed[i]) departedLayers |= hot[i].layer;
         lastFiledCount = still + joinedCount;
         masks.clear();
         gridsOfMask.clear();
+    }
+
+    // Places every zone, lists those that take part and those that listen, and files the zones of
+    // the layers listened for, all in one walk. It files the layers listened for in the last step;
+    // when the listeners look for other layers now, TrackFiled files them again.
+    void PlaceAndTrack() {
+        const std::size_t n = zones.size();
+        std::uint32_t* present = Room(placed, n);
+        std::uint32_t* ears = Room(listening, n);
+        std::uint32_t* joined = Room(arrivals, n);
+        std::size_t presentCount = 0, earCount = 0, joinedCount = 0, still = 0;
+        std::uint32_t layersWanted = 0, arrived = 0;
+        const std::uint32_t guess = wanted;
+        for (LayerDrift& d : drifts) d.stepMovement = 0;
+        std::size_t last = 0;
+        parents.Clear();
+        const Hot* h = hot.data();
+        Extent* where = at.data();
+        const Extent* then = lastAt.data();
+        std::uint8_t* isFiled = filed.data();
+        const std::uint8_t* wasFiled = lastFiled.data();
+        for (std::uint32_t i = 0; i < n; ++i) {
+            isFiled[i] = 0;
+            if (!Place(h[i], where[i], parents)) continue;
+            present[presentCount++] = i;
+            if (h[i].listens) {
+                ears[earCount++] = i;
+                layersWanted |= h[i].mask;
+                stillNow[i] = SamePlace(where[i], then[i]);
+            }
+            const std::uint32_t layer = h[i].layer;
+            if (!(layer & guess)) continue;
+            isFiled[i] = 1;
+            if (wasFiled[i]) {
+                ++still;
+                LayerDrift& d = DriftOf(layer, last);
+                d.stepMovement = std::max(d.stepMovement, Movement(where[i], then[i]));
+            } else {
+                joined[joinedCount++] = i;
+                joinedAt[i] = stepNumber;
+                arrived |= layer;
+            }
+        }
+        placedCount = presentCount;
+        listeningCount = earCount;
+        wanted = layersWanted;
+        if (layersWanted != guess) {
+            for (std::size_t k = 0; k < presentCount; ++k) isFiled[present[k]] = 0;
+            TrackFiled();
+            return;
+        }
+        arrivedLayers = arrived;
+        FinishTracking(still, joinedCount);
     }
 
     MaskView& ViewOf(std::uint32_t mask, std::size_t& last) {
@@ -799,28 +854,30 @@ struct TriggerZones::Impl {
         for (MaskView& v : masks) v.gridsKnown = false;
     }
 
-    // Tests a pair and files what changed: an enter, a leave, or a stay of a pair that met before
-    // and meets still. `moved` is the listener's movement now (see Look).
-    void Test(std::uint32_t a, Look& look, Neighbour& e, float moved, bool wants) {
+    // Tests a pair and files what changed, an enter or a leave, and when the pair is due again.
+    // `moved` is the listener's movement now (see Look).
+    void Test(std::uint32_t a, Look& look, Neighbour& e, float& due, float moved) {
         std::uint32_t b = e.zone;
         bool meets = false;
         if (filed[b]) {
             meets = Overlap(at[a], at[b]);
-            e.due = moved + std::abs(Distance(at[a], at[b]));
+            due = moved + std::abs(Distance(at[a], at[b]));
         } else {
-            e.due = kNever;  // tested again when it comes back (it then joins)
+            due = kNever;  // tested again when it comes back (it then joins)
         }
-        if (meets) {
-            if (!e.since) {
-                e.since = stepNumber;
-                enters.push_back(PairKey(a, b));
-                look.loud += !e.quiet;
-            } else if (wants && !e.quiet) {
-                stays.push_back(Stay{PairKey(a, b), &e});
-            }
-        } else if (e.since) {
+        if (meets && !e.since) {
+            e.since = stepNumber;
+            enters.push_back(PairKey(a, b));
+            look.loud += !e.quiet;
+        } else if (!meets && e.since) {
             Part(a, look, e);
         }
+    }
+
+    // The stays of a listener: pairs that met before this step and meet still, and are not quiet.
+    void FileStays(std::uint32_t a) {
+        for (Neighbour& e : nears[a])
+            if (e.since && e.since < stepNumber && !e.quiet) stays.push_back(Stay{PairKey(a, e.zone), &e});
     }
 
     void Part(std::uint32_t a, Look& look, Neighbour& e) {
@@ -833,13 +890,12 @@ struct TriggerZones::Impl {
     // The listener has looked around: its neighbours now are `found` (in zone order). Pairs it had
     // keep how they stood; those no longer near part. One pass in zone order, so what it is told
     // comes in that order.
-    void Relook(std::uint32_t a, Look& look, const std::uint32_t* found, const std::uint32_t* foundEnd,
-                bool wants) {
+    void Relook(std::uint32_t a, Look& look, const std::uint32_t* found, const std::uint32_t* foundEnd) {
         std::vector<Neighbour>& fresh = relookScratch;
+        std::vector<float>& freshDue = relookDueScratch;
         fresh.clear();
-        // Stays filed below point into it: it must not move while it fills.
+        freshDue.clear();
         std::vector<Neighbour>& near = nears[a];
-        fresh.reserve(near.size() + static_cast<std::size_t>(foundEnd - found));
         const Neighbour* old = near.data();
         const Neighbour* oldEnd = old + near.size();
         const float moved = look.allowance;
@@ -854,33 +910,36 @@ struct TriggerZones::Impl {
                 continue;
             }
             if (old == oldEnd || *found < old->zone) {
-                fresh.push_back(Neighbour{*found, 0, 0, false});
+                fresh.push_back(Neighbour{*found, 0, false});
             } else {
                 fresh.push_back(*old++);
             }
             ++found;
-            Test(a, look, fresh.back(), moved, wants);
-            nextDue = std::min(nextDue, fresh.back().due);
+            freshDue.push_back(0);
+            Test(a, look, fresh.back(), freshDue.back(), moved);
+            nextDue = std::min(nextDue, freshDue.back());
         }
         look.nextDue = nextDue;
         near.swap(fresh);
-        // The stays filed point into the list just made; the old one is scratch from now on.
+        dues[a].swap(freshDue);
     }
 
-    // Tests the pairs that are due, those whose other zone joined or left the filed zones this step,
-    // and files the stays of the others.
+    // Tests the pairs that are due, and those whose other zone joined or left the filed zones this
+    // step.
     template <bool comingsAndGoings>
-    void Rescan(std::uint32_t a, Look& look, float moved, bool wants) {
+    void Rescan(std::uint32_t a, Look& look, float moved) {
         float nextDue = kNever;
-        for (Neighbour& e : nears[a]) {
-            std::uint32_t b = e.zone;
-            bool due = e.due <= moved;
-            if constexpr (comingsAndGoings) due = due || joinedAt[b] == stepNumber || (e.since && !filed[b]);
-            if (due)
-                Test(a, look, e, moved, wants);
-            else if (wants && e.since && !e.quiet)
-                stays.push_back(Stay{PairKey(a, b), &e});
-            nextDue = std::min(nextDue, e.due);
+        std::vector<Neighbour>& near = nears[a];
+        float* due = dues[a].data();
+        const std::size_t n = near.size();
+        for (std::size_t k = 0; k < n; ++k) {
+            bool test = due[k] <= moved;
+            if constexpr (comingsAndGoings) {
+                std::uint32_t b = near[k].zone;
+                test = test || joinedAt[b] == stepNumber || (near[k].since && !filed[b]);
+            }
+            if (test) Test(a, look, near[k], due[k], moved);
+            nextDue = std::min(nextDue, due[k]);
         }
         look.nextDue = nextDue;
     }
@@ -898,22 +957,22 @@ struct TriggerZones::Impl {
         double lastDrift = 0;
         for (std::size_t k = 0; k < listeningCount; ++k) {
             std::uint32_t a = listening[k];
-            std::uint32_t mask = hot[a].mask;
-            Look& look = looks[a];
-            const Extent& self = where[a];
             // Most listeners of a step stand still with no pair due: one comparison each.
-            if (look.valid && look.seen + 1 == stepNumber && !(mask & comingsAndGoings) &&
-                !(look.loud && staysWanted[a]) && SamePlace(self, lastAt[a])) {
-                if (mask != lastMask) {
-                    lastMask = mask;
-                    lastDrift = ViewOf(mask, lastView).drift;
+            const Sleep& sleep = sleeps[a];
+            if (sleep.ok && stillNow[a] && !(sleep.mask & comingsAndGoings)) {
+                if (sleep.mask != lastMask) {
+                    lastMask = sleep.mask;
+                    lastDrift = ViewOf(lastMask, lastView).drift;
                 }
-                if (lastDrift < look.wake) {
-                    look.seen = stepNumber;
+                if (lastDrift < sleep.wake) {
+                    looks[a].seen = stepNumber;
                     wantsStays[a] = staysWanted[a];
                     continue;
                 }
             }
+            std::uint32_t mask = hot[a].mask;
+            Look& look = looks[a];
+            const Extent& self = where[a];
             // How far it and the zones it looks for may have come towards each other since it looked.
             // (It listened in the last step, so it was placed then.)
             float moved = kLookAhead;
@@ -950,18 +1009,17 @@ struct TriggerZones::Impl {
                 look.drift = view.drift;
                 look.allowance = RoundingAllowance(self);
                 look.valid = true;
-                Relook(a, look, first, last, wants);
+                Relook(a, look, first, last);
             } else if (mask & (arrivedLayers | departedLayers)) {
-                Rescan<true>(a, look, moved, wants);
+                Rescan<true>(a, look, moved);
             } else if (look.nextDue <= moved) {
-                Rescan<false>(a, look, moved, wants);
-            } else if (wants && look.loud) {
-                for (Neighbour& e : nears[a])
-                    if (e.since && !e.quiet) stays.push_back(Stay{PairKey(a, e.zone), &e});
+                Rescan<false>(a, look, moved);
             }
+            if (wants && look.loud) FileStays(a);
             // It acts again once its movement could reach a due pair or the look-ahead (a hair
             // early rather than late).
-            look.wake = look.drift - look.path - look.allowance + std::min(look.nextDue, kLookAhead) - 1.0e-6;
+            sleeps[a] = Sleep{look.drift - look.path - look.allowance + std::min(look.nextDue, kLookAhead) - 1.0e-6,
+                              mask, look.valid && !(look.loud && wants)};
         }
         EndSilentListeners();
     }
@@ -983,6 +1041,8 @@ struct TriggerZones::Impl {
                     partedAny = true;
                 }
             nears[a].clear();
+            dues[a].clear();
+            sleeps[a].ok = false;
             look.valid = false;
             look.loud = 0;
             look.nextDue = kNever;
@@ -993,8 +1053,7 @@ struct TriggerZones::Impl {
 
     void FindAndClassify() {
         ++stepNumber;
-        wanted = PlaceAll();
-        TrackFiled();
+        PlaceAndTrack();
         builtLayers = 0;
         layers.clear();
         grids.clear();
@@ -1073,6 +1132,7 @@ struct TriggerZones::Impl {
 
     void Unquieten(std::size_t a) {
         Look& look = looks[a];
+        sleeps[a].ok = false;  // it has stays to be told again
         for (Neighbour& e : nears[a])
             if (e.since && e.quiet) {
                 e.quiet = false;
