@@ -66,8 +66,9 @@ struct Hot {
     float radius = 0;  // of a circle; none for a box
     std::uint32_t layer = 0;
     std::uint32_t mask = 0;
-    bool on = false;       // active and not removed
-    bool listens = false;  // has a listener and looks for some layer
+    bool on = false;          // active and not removed
+    bool listens = false;     // has a listener and looks for some layer
+    std::uint16_t drift = 0;  // its layer's entry in the drift table
 };
 
 Hot HotOf(const Zone& z, std::uint32_t layer, std::uint32_t mask) {
@@ -94,11 +95,6 @@ struct Extent {
     float round = 0;  // corner radius
     Vec2 Bounds() const { return {box.x + round, box.y + round}; }
 };
-
-inline bool SamePlace(const Extent& a, const Extent& b) {
-    return a.centre.x == b.centre.x && a.centre.y == b.centre.y && a.box.x == b.box.x && a.box.y == b.box.y &&
-           a.round == b.round;
-}
 
 // How far a zone's shape may have come towards or away from any other between two placements: its
 // centre's movement along both axes plus the growth of its parts.
@@ -359,7 +355,7 @@ struct TriggerZones::Impl {
     std::vector<std::vector<Neighbour>> nears;
     std::vector<std::vector<float>> dues;  // the listener's movement at which each pair is tested
     std::vector<Sleep> sleeps;
-    std::vector<std::uint8_t> stillNow;  // a listener placed where it stood in the last step
+    std::vector<std::uint8_t> stillNow;   // a listener placed where it stood in the last step
     std::vector<std::uint64_t> joinedAt;  // the last step in which it joined the filed zones
 
     std::unordered_map<const Node*, std::uint32_t> zonesPerNode;
@@ -414,6 +410,9 @@ struct TriggerZones::Impl {
 
     void Append(std::unique_ptr<Zone> z, std::uint32_t layer, std::uint32_t mask) {
         hot.push_back(HotOf(*z, layer, mask));
+        std::size_t slot = 0;
+        DriftOf(layer, slot);
+        hot.back().drift = static_cast<std::uint16_t>(slot);
         zones.push_back(std::move(z));
         looks.emplace_back();
         at.emplace_back();
@@ -433,7 +432,9 @@ struct TriggerZones::Impl {
     // that others look for, its change shows as movement, arrival or departure.
     void Refresh(std::size_t i) {
         const Hot& h = hot[i];
+        std::uint16_t drift = h.drift;
         hot[i] = HotOf(*zones[i], h.layer, h.mask);
+        hot[i].drift = drift;
         looks[i].valid = false;
         sleeps[i].ok = false;
         const TriggerListener* listener = zones[i]->listener;
@@ -585,34 +586,39 @@ struct TriggerZones::Impl {
         std::uint32_t layersWanted = 0, arrived = 0;
         const std::uint32_t guess = wanted;
         for (LayerDrift& d : drifts) d.stepMovement = 0;
-        std::size_t last = 0;
         parents.Clear();
         const Hot* h = hot.data();
         Extent* where = at.data();
         const Extent* then = lastAt.data();
         std::uint8_t* isFiled = filed.data();
         const std::uint8_t* wasFiled = lastFiled.data();
+        LayerDrift* drift = drifts.data();
+        // Zones of every kind come in the order they were added, so the walk avoids branching on
+        // what a zone is.
         for (std::uint32_t i = 0; i < n; ++i) {
             isFiled[i] = 0;
             if (!Place(h[i], where[i], parents)) continue;
             present[presentCount++] = i;
-            if (h[i].listens) {
-                ears[earCount++] = i;
-                layersWanted |= h[i].mask;
-                stillNow[i] = SamePlace(where[i], then[i]);
-            }
+            const bool listens = h[i].listens;
+            ears[earCount] = i;
+            earCount += listens;
+            layersWanted |= listens ? h[i].mask : 0u;
+            // Where it stood in the last step is stale for a zone that was not placed then; what is
+            // read from it then goes unused.
+            const float movement = Movement(where[i], then[i]);
+            stillNow[i] = movement == 0;
             const std::uint32_t layer = h[i].layer;
-            if (!(layer & guess)) continue;
-            isFiled[i] = 1;
-            if (wasFiled[i]) {
-                ++still;
-                LayerDrift& d = DriftOf(layer, last);
-                d.stepMovement = std::max(d.stepMovement, Movement(where[i], then[i]));
-            } else {
-                joined[joinedCount++] = i;
-                joinedAt[i] = stepNumber;
-                arrived |= layer;
-            }
+            const bool files = (layer & guess) != 0;
+            const bool stays = files && wasFiled[i];
+            const bool joins = files && !wasFiled[i];
+            isFiled[i] = files;
+            still += stays;
+            LayerDrift& d = drift[h[i].drift];
+            d.stepMovement = std::max(d.stepMovement, stays ? movement : 0.0f);
+            joined[joinedCount] = i;
+            joinedCount += joins;
+            joinedAt[i] = joins ? stepNumber : joinedAt[i];
+            arrived |= joins ? layer : 0u;
         }
         placedCount = presentCount;
         listeningCount = earCount;
@@ -1018,8 +1024,9 @@ struct TriggerZones::Impl {
             if (wants && look.loud) FileStays(a);
             // It acts again once its movement could reach a due pair or the look-ahead (a hair
             // early rather than late).
-            sleeps[a] = Sleep{look.drift - look.path - look.allowance + std::min(look.nextDue, kLookAhead) - 1.0e-6,
-                              mask, look.valid && !(look.loud && wants)};
+            sleeps[a] =
+                Sleep{look.drift - look.path - look.allowance + std::min(look.nextDue, kLookAhead) - 1.0e-6,
+                      mask, look.valid && !(look.loud && wants)};
         }
         EndSilentListeners();
     }
