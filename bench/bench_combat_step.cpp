@@ -7,7 +7,9 @@
 // scene stays the same.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 #include "CombatBenchLevel.h"
 #include "combat/Projectile.h"
@@ -135,6 +137,7 @@ void BM_CombatPhysicsStep_60Enemies_12Towers_100ShotsAndTraps(benchmark::State& 
     Fight fight;
     Rewind rewind(fight);
     World& world = fight.GetWorld();
+    std::vector<double> steps;
     for (auto _ : state) {
         fight.clock.AdvanceTicks(kPhysicsStep);
         world.BeginFrame(kPhysicsStep);
@@ -142,10 +145,23 @@ void BM_CombatPhysicsStep_60Enemies_12Towers_100ShotsAndTraps(benchmark::State& 
         while (world.PhysicsStepDue()) MeasuredStep(world);
         auto end = std::chrono::steady_clock::now();
         world.FinishFrame(kPhysicsStep);
-        state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
+        const double seconds = std::chrono::duration<double>(end - begin).count();
+        state.SetIterationTime(seconds);
+        steps.push_back(seconds);
         rewind.AfterStep(state, false);
     }
     rewind.Report(state);
+    // The reported time is the mean step; steps differ (some look around, some start poison), so
+    // the spread is reported too, in microseconds.
+    if (!steps.empty()) {
+        std::sort(steps.begin(), steps.end());
+        auto at = [&](double q) {
+            return 1e6 * steps[static_cast<std::size_t>(q * static_cast<double>(steps.size() - 1))];
+        };
+        state.counters["p50_us"] = at(0.5);
+        state.counters["p90_us"] = at(0.9);
+        state.counters["p99_us"] = at(0.99);
+    }
 }
 
 // The whole frame holding that one physics step.
