@@ -930,6 +930,12 @@ struct TriggerZones::Impl {
         dues[a].swap(freshDue);
     }
 
+    // It acts again once its movement could reach a due pair or the look-ahead (a hair early rather
+    // than late).
+    static double WakeOf(const Look& look) {
+        return look.drift - look.path - look.allowance + std::min(look.nextDue, kLookAhead) - 1.0e-6;
+    }
+
     // Tests the pairs that are due, and those whose other zone joined or left the filed zones this
     // step.
     template <bool comingsAndGoings>
@@ -973,6 +979,20 @@ struct TriggerZones::Impl {
                 if (lastDrift < sleep.wake) {
                     looks[a].seen = stepNumber;
                     wantsStays[a] = staysWanted[a];
+                    continue;
+                }
+                // Still standing, with some pairs due and no need to look around: just those pairs.
+                Look& look = looks[a];
+                const float moved = static_cast<float>(lastDrift - look.drift + look.path) + look.allowance;
+                const bool gridsAtHand = !(lastMask & wanted & ~builtLayers);
+                if (moved < (gridsAtHand ? kLookAhead * 0.5f : kLookAhead)) {
+                    look.seen = stepNumber;
+                    const bool wants = staysWanted[a];
+                    wantsStays[a] = wants;
+                    Rescan<false>(a, look, moved);
+                    // It had no loud pairs it hears, so no stays this step; a pair that has just met
+                    // may give it some from the next.
+                    sleeps[a] = Sleep{WakeOf(look), lastMask, !(look.loud && wants)};
                     continue;
                 }
             }
@@ -1022,11 +1042,7 @@ struct TriggerZones::Impl {
                 Rescan<false>(a, look, moved);
             }
             if (wants && look.loud) FileStays(a);
-            // It acts again once its movement could reach a due pair or the look-ahead (a hair
-            // early rather than late).
-            sleeps[a] =
-                Sleep{look.drift - look.path - look.allowance + std::min(look.nextDue, kLookAhead) - 1.0e-6,
-                      mask, look.valid && !(look.loud && wants)};
+            sleeps[a] = Sleep{WakeOf(look), mask, look.valid && !(look.loud && wants)};
         }
         EndSilentListeners();
     }
