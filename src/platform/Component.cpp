@@ -10,7 +10,7 @@ namespace bv {
 Component::~Component() {
     if (node_ && node_->GetWorld()) {
         node_->GetWorld()->UnregisterComponent(this);
-        node_->GetWorld()->Routines().StopAllOwnedBy(this);
+        if (startedRoutines_) node_->GetWorld()->Routines().StopAllOwnedBy(this);
     }
 }
 
@@ -24,9 +24,14 @@ World& Component::GetWorld() const {
     return *node_->GetWorld();
 }
 
-bool Component::HasWorld() const { return node_ && node_->GetWorld(); }
+bool Component::HasWorld() const {
+    return node_ && node_->GetWorld();
+}
 
-RoutineHandle Component::StartRoutine(Routine routine) { return GetWorld().Routines().Start(std::move(routine), this); }
+RoutineHandle Component::StartRoutine(Routine routine) {
+    startedRoutines_ = true;
+    return GetWorld().Routines().Start(std::move(routine), this);
+}
 
 void Component::StopRoutine(RoutineHandle& handle) {
     if (handle && HasWorld()) GetWorld().Routines().Stop(handle);
@@ -34,7 +39,7 @@ void Component::StopRoutine(RoutineHandle& handle) {
 }
 
 void Component::StopAllRoutines() {
-    if (HasWorld()) GetWorld().Routines().StopAllOwnedBy(this);
+    if (startedRoutines_ && HasWorld()) GetWorld().Routines().StopAllOwnedBy(this);
 }
 
 }  // namespace bv

@@ -57,6 +57,9 @@ class Component {
     bool started_ = false;
     bool destroyed_ = false;
     std::uint8_t unusedPhases_ = 0;  // phases whose base version ran
+    // Most components never start a routine; those that did not have none to stop when they go
+    // (stopping by owner looks at every running routine).
+    bool startedRoutines_ = false;
 };
 
 }  // namespace bv
