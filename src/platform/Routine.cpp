@@ -1,6 +1,7 @@
 #include "platform/Routine.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,24 +22,48 @@ void Routine::promise_type::ConditionAwaiter::await_suspend(std::coroutine_handl
 }
 
 Scheduler::~Scheduler() {
-    for (auto& [id, e] : routines_) e.handle.destroy();
+    for (Slot& slot : slots_)
+        if (slot.live) slot.entry.handle.destroy();
+}
+
+const Scheduler::Entry* Scheduler::Lookup(std::uint64_t id) const {
+    std::uint64_t index = (id & 0xffffffffu) - 1;
+    if (index >= slots_.size()) return nullptr;
+    const Slot& slot = slots_[static_cast<std::size_t>(index)];
+    return slot.live && slot.generation == (id >> 32) ? &slot.entry : nullptr;
+}
+
+Scheduler::Entry* Scheduler::Lookup(std::uint64_t id) {
+    return const_cast<Entry*>(std::as_const(*this).Lookup(id));
 }
 
 RoutineHandle Scheduler::Start(Routine routine, const void* owner) {
     auto h = routine.Release();
     if (!h) return {};
-    std::uint64_t id = nextId_++;
+    std::uint32_t index;
+    if (freeSlots_.empty()) {
+        index = static_cast<std::uint32_t>(slots_.size());
+        slots_.emplace_back();
+    } else {
+        index = freeSlots_.back();
+        freeSlots_.pop_back();
+    }
+    Slot& slot = slots_[index];
+    ++slot.generation;
+    slot.live = true;
+    slot.entry = Entry{h, owner, nullptr};
+    ++liveCount_;
+    std::uint64_t id = (static_cast<std::uint64_t>(slot.generation) << 32) | (index + 1);
     h.promise().scheduler = this;
     h.promise().id = id;
-    routines_.emplace(id, Entry{h, owner, nullptr});
     Resume(id);
-    return RoutineHandle{routines_.count(id) ? id : 0};
+    return RoutineHandle{Lookup(id) ? id : 0};
 }
 
 void Scheduler::Resume(std::uint64_t id) {
-    auto it = routines_.find(id);
-    if (it == routines_.end()) return;
-    auto h = it->second.handle;
+    Entry* entry = Lookup(id);
+    if (!entry) return;
+    auto h = entry->handle;
     running_.push_back(id);
     h.resume();
     running_.pop_back();
@@ -51,15 +76,19 @@ void Scheduler::Resume(std::uint64_t id) {
         ++i;
     }
     // The routine may have been stopped from inside (its owner destroyed); look it up again.
-    it = routines_.find(id);
-    if (it != routines_.end() && it->second.handle.done()) Finish(id);
+    entry = Lookup(id);
+    if (entry && entry->handle.done()) Finish(id);
 }
 
 void Scheduler::Finish(std::uint64_t id) {
-    auto it = routines_.find(id);
-    if (it == routines_.end()) return;
-    auto h = it->second.handle;
-    routines_.erase(it);
+    Entry* entry = Lookup(id);
+    if (!entry) return;
+    auto h = entry->handle;
+    std::uint32_t index = static_cast<std::uint32_t>((id & 0xffffffffu) - 1);
+    slots_[index].live = false;
+    slots_[index].entry = Entry{};
+    freeSlots_.push_back(index);
+    --liveCount_;
     if (std::find(running_.begin(), running_.end(), id) != running_.end()) {
         // Stopped from inside its own step (its owner was destroyed): a running frame cannot be
         // destroyed, so it goes as soon as it suspends.
@@ -69,24 +98,28 @@ void Scheduler::Finish(std::uint64_t id) {
     h.destroy();
 }
 
-void Scheduler::Stop(RoutineHandle handle) { Finish(handle.id); }
+void Scheduler::Stop(RoutineHandle handle) {
+    Finish(handle.id);
+}
 
 void Scheduler::StopAllOwnedBy(const void* owner) {
     if (!owner) return;
     std::vector<std::uint64_t> ids;
-    for (auto& [id, e] : routines_)
-        if (e.owner == owner) ids.push_back(id);
+    for (std::size_t i = 0; i < slots_.size(); ++i)
+        if (slots_[i].live && slots_[i].entry.owner == owner)
+            ids.push_back((static_cast<std::uint64_t>(slots_[i].generation) << 32) | (i + 1));
     for (auto id : ids) Finish(id);
 }
 
 void Scheduler::ScheduleAfter(std::uint64_t id, Ticks ticks) {
-    timed_.emplace(std::make_pair(now_ + (ticks < 0 ? 0 : ticks), nextSeq_++), Waiting{id, frame_});
+    timed_.push_back(Timed{now_ + (ticks < 0 ? 0 : ticks), nextSeq_++, Waiting{id, frame_}});
+    std::push_heap(timed_.begin(), timed_.end(), std::greater<>{});
 }
 
 void Scheduler::ScheduleWhen(std::uint64_t id, std::function<bool()> condition) {
-    auto it = routines_.find(id);
-    if (it == routines_.end()) return;
-    it->second.condition = std::move(condition);
+    Entry* entry = Lookup(id);
+    if (!entry) return;
+    entry->condition = std::move(condition);
     conditional_.emplace(nextSeq_++, Waiting{id, frame_});
 }
 
@@ -103,34 +136,44 @@ void Scheduler::ReportFailure(std::uint64_t id, std::exception_ptr error) {
 
 void Scheduler::RunDue(Ticks now) {
     now_ = now;
-    // Timed waits and condition waits, in the order they were begun.
+    // Timed waits and condition waits, in the order they were begun. Waits begun in this frame
+    // are set aside until the end.
+    const auto later = std::greater<>{};
+    timedLater_.clear();
     for (;;) {
-        auto t = timed_.begin();
-        while (t != timed_.end() && t->first.first <= now && t->second.frame >= frame_) ++t;
-        bool timedDue = t != timed_.end() && t->first.first <= now;
+        while (!timed_.empty() && timed_.front().due <= now && timed_.front().waiting.frame >= frame_) {
+            std::pop_heap(timed_.begin(), timed_.end(), later);
+            timedLater_.push_back(timed_.back());
+            timed_.pop_back();
+        }
+        bool timedDue = !timed_.empty() && timed_.front().due <= now;
         auto c = conditional_.begin();
         while (c != conditional_.end()) {
-            auto r = routines_.find(c->second.id);
-            if (r == routines_.end()) {
+            Entry* r = Lookup(c->second.id);
+            if (!r) {
                 c = conditional_.erase(c);
                 continue;
             }
-            if (c->second.frame < frame_ && r->second.condition && r->second.condition()) break;
+            if (c->second.frame < frame_ && r->condition && r->condition()) break;
             ++c;
         }
         bool condDue = c != conditional_.end();
         if (!timedDue && !condDue) break;
         std::uint64_t id;
-        if (timedDue && (!condDue || t->first.second < c->first)) {
-            id = t->second.id;
-            timed_.erase(t);
+        if (timedDue && (!condDue || timed_.front().seq < c->first)) {
+            id = timed_.front().waiting.id;
+            std::pop_heap(timed_.begin(), timed_.end(), later);
+            timed_.pop_back();
         } else {
             id = c->second.id;
-            auto r = routines_.find(id);
-            if (r != routines_.end()) r->second.condition = nullptr;
+            if (Entry* r = Lookup(id)) r->condition = nullptr;
             conditional_.erase(c);
         }
         Resume(id);
+    }
+    for (const Timed& t : timedLater_) {
+        timed_.push_back(t);
+        std::push_heap(timed_.begin(), timed_.end(), later);
     }
 }
 

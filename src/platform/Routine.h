@@ -6,7 +6,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -28,15 +27,21 @@ struct WaitSeconds {
     Ticks ticks;
 };
 // co_await Wait(1.0): resume once that much game time has passed.
-inline WaitSeconds Wait(double seconds) { return WaitSeconds{SecondsToTicks(seconds)}; }
+inline WaitSeconds Wait(double seconds) {
+    return WaitSeconds{SecondsToTicks(seconds)};
+}
 // co_await NextFrame(): resume in the routine phase of the next frame.
-inline WaitSeconds NextFrame() { return WaitSeconds{0}; }
+inline WaitSeconds NextFrame() {
+    return WaitSeconds{0};
+}
 
 struct WaitUntilCondition {
     std::function<bool()> condition;
 };
 // co_await WaitUntil(f): resume in the first routine phase in which f() is true.
-inline WaitUntilCondition WaitUntil(std::function<bool()> f) { return WaitUntilCondition{std::move(f)}; }
+inline WaitUntilCondition WaitUntil(std::function<bool()> f) {
+    return WaitUntilCondition{std::move(f)};
+}
 
 // Shared state of an asynchronous result that completes on the main loop.
 template <class T>
@@ -54,12 +59,14 @@ class Async;
 // A routine is a C++20 coroutine returning Routine. It starts when handed to a Scheduler (and runs
 // at once up to its first wait), resumes on the main loop, and dies with its owner.
 class Routine {
-public:
+  public:
     struct promise_type {
         Scheduler* scheduler = nullptr;
         std::uint64_t id = 0;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -112,7 +119,7 @@ public:
         if (handle_) handle_.destroy();
     }
 
-private:
+  private:
     friend class Scheduler;
     explicit Routine(std::coroutine_handle<promise_type> h) : handle_(h) {}
     std::coroutine_handle<promise_type> Release() { return std::exchange(handle_, nullptr); }
@@ -123,7 +130,7 @@ private:
 // callback. It is resolved on the main loop, once.
 template <class T>
 class Async {
-public:
+  public:
     Async() : state_(std::make_shared<AsyncState<T>>()) {}
     bool Ready() const { return state_->ready; }
     const T& Value() const { return state_->value; }
@@ -135,7 +142,7 @@ public:
     }
     void Resolve(T value) const;
 
-private:
+  private:
     friend struct Routine::promise_type;
     std::shared_ptr<AsyncState<T>> state_;
 };
@@ -143,7 +150,7 @@ private:
 // Runs routines in the order their waits fall due; waits due at the same tick resume in the order
 // they were started.
 class Scheduler {
-public:
+  public:
     explicit Scheduler(Log* log = nullptr) : log_(log) {}
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
@@ -152,8 +159,8 @@ public:
     RoutineHandle Start(Routine routine, const void* owner = nullptr);
     void Stop(RoutineHandle handle);
     void StopAllOwnedBy(const void* owner);
-    bool IsRunning(RoutineHandle handle) const { return routines_.count(handle.id) != 0; }
-    std::size_t RunningCount() const { return routines_.size(); }
+    bool IsRunning(RoutineHandle handle) const { return Lookup(handle.id) != nullptr; }
+    std::size_t RunningCount() const { return liveCount_; }
 
     // Starts a new frame at game time now: waits begun from here on count from now and resume in a
     // later frame at the earliest.
@@ -172,29 +179,46 @@ public:
     void ResumeSoon(std::uint64_t id) { ScheduleAfter(id, 0); }
     void ReportFailure(std::uint64_t id, std::exception_ptr error);
 
-private:
+  private:
     struct Entry {
         std::coroutine_handle<Routine::promise_type> handle;
         const void* owner;
         std::function<bool()> condition;  // set while waiting on a condition
     };
+    // Routines live in reused slots; an id names a slot and the slot's generation, so the id of a
+    // finished routine never finds its slot's next tenant.
+    struct Slot {
+        Entry entry;
+        std::uint32_t generation = 0;
+        bool live = false;
+    };
+    Entry* Lookup(std::uint64_t id);
+    const Entry* Lookup(std::uint64_t id) const;
     void Resume(std::uint64_t id);
     void Finish(std::uint64_t id);
 
     Log* log_;
     Ticks now_ = 0;
-    std::uint64_t nextId_ = 1;
     std::uint64_t nextSeq_ = 1;
-    std::unordered_map<std::uint64_t, Entry> routines_;
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> freeSlots_;
+    std::size_t liveCount_ = 0;
     struct Waiting {
         std::uint64_t id;
         std::uint64_t frame;  // frame in which the wait began
     };
     std::uint64_t frame_ = 1;
-    // (due tick, sequence) -> routine
-    std::map<std::pair<Ticks, std::uint64_t>, Waiting> timed_;
+    // Timed waits, a heap on (due tick, sequence): the earliest on top.
+    struct Timed {
+        Ticks due;
+        std::uint64_t seq;
+        Waiting waiting;
+        bool operator>(const Timed& o) const { return due != o.due ? due > o.due : seq > o.seq; }
+    };
+    std::vector<Timed> timed_;
+    std::vector<Timed> timedLater_;                 // scratch: due, but begun in this frame
     std::map<std::uint64_t, Waiting> conditional_;  // sequence -> routine
-    std::vector<std::uint64_t> running_;  // routines on the call stack, innermost last
+    std::vector<std::uint64_t> running_;            // routines on the call stack, innermost last
     // Routines stopped from inside their own step; destroyed as soon as they suspend.
     std::vector<std::coroutine_handle<Routine::promise_type>> orphanedWhileRunning_;
 };
