@@ -136,6 +136,12 @@ struct Sleep {
     bool ok = false;  // it may be passed over: it looked and has no stays to be told
 };
 
+// A zone found near a listener when it looks around, and how far apart they are.
+struct Found {
+    std::uint32_t zone;
+    float distance;
+};
+
 // A stay to tell, and the pair it comes from (so the listener can make it quiet).
 struct Stay {
     std::uint64_t key;
@@ -371,7 +377,7 @@ struct TriggerZones::Impl {
     std::vector<std::uint32_t> placed, listening, arrivals;
     std::size_t arrivalCount = 0;
     std::uint32_t arrivedLayers = 0;
-    std::vector<std::uint32_t> nearScratch;
+    std::vector<Found> nearScratch;
     std::vector<Neighbour> relookScratch;
     std::vector<float> relookDueScratch;
     std::size_t placedCount = 0, listeningCount = 0;
@@ -749,11 +755,11 @@ struct TriggerZones::Impl {
     // Writes every entry and keeps those near enough, so the loop has no branch to mispredict. The
     // caller has made room for every filed zone. A zone can only meet itself in its own layer.
     template <bool ownLayer>
-    static std::uint32_t* Near(std::uint32_t* out, std::uint32_t a, const Extent& self, const Entry* from,
-                               const Entry* to) {
+    static Found* Near(Found* out, std::uint32_t a, const Extent& self, const Entry* from, const Entry* to) {
         for (const Entry* e = from; e != to; ++e) {
-            *out = e->zone;
-            bool near = Distance(self, e->at) <= kLookAhead;
+            const float distance = Distance(self, e->at);
+            *out = Found{e->zone, distance};
+            bool near = distance <= kLookAhead;
             if constexpr (ownLayer)
                 out += (e->zone != a) & near;
             else
@@ -762,8 +768,8 @@ struct TriggerZones::Impl {
         return out;
     }
 
-    std::uint32_t* Query(std::uint32_t* out, std::uint32_t a, const Extent& self, std::uint32_t layer,
-                         const std::uint32_t* grid, const std::uint32_t* gridEnd) const {
+    Found* Query(Found* out, std::uint32_t a, const Extent& self, std::uint32_t layer,
+                 const std::uint32_t* grid, const std::uint32_t* gridEnd) const {
         // Looks as far as the look-ahead beyond touching; the small margin keeps rounding from
         // dropping a zone right at that distance.
         Vec2 bounds = self.Bounds();
@@ -779,8 +785,7 @@ struct TriggerZones::Impl {
     }
 
     template <bool ownLayer>
-    std::uint32_t* QueryGrid(std::uint32_t* out, std::uint32_t a, const Extent& self, Vec2 bounds,
-                             const Grid& g) const {
+    Found* QueryGrid(Found* out, std::uint32_t a, const Extent& self, Vec2 bounds, const Grid& g) const {
         const std::uint32_t* starts = bucketStart.data();
         const Entry* all = entries.data();
         // A zone filed here can reach this far from its centre.
@@ -818,15 +823,15 @@ struct TriggerZones::Impl {
     }
 
     // A zone has a handful of neighbours: insertion sort beats a general sort there.
-    static void SortNeighbours(std::uint32_t* v, std::size_t n) {
+    static void SortNeighbours(Found* v, std::size_t n) {
         if (n > 24) {
-            std::sort(v, v + n);
+            std::sort(v, v + n, [](const Found& x, const Found& y) { return x.zone < y.zone; });
             return;
         }
         for (std::size_t i = 1; i < n; ++i) {
-            std::uint32_t key = v[i];
+            Found key = v[i];
             std::size_t j = i;
-            for (; j > 0 && v[j - 1] > key; --j) v[j] = v[j - 1];
+            for (; j > 0 && v[j - 1].zone > key.zone; --j) v[j] = v[j - 1];
             v[j] = key;
         }
     }
@@ -864,16 +869,19 @@ struct TriggerZones::Impl {
     // `moved` is the listener's movement now (see Look).
     void Test(std::uint32_t a, Look& look, Neighbour& e, float& due, float moved) {
         std::uint32_t b = e.zone;
-        bool meets = false;
         if (filed[b]) {
-            meets = Overlap(at[a], at[b]);
-            due = moved + std::abs(Distance(at[a], at[b]));
+            Judge(a, look, e, due, moved, Overlap(at[a], at[b]), Distance(at[a], at[b]));
         } else {
-            due = kNever;  // tested again when it comes back (it then joins)
+            Judge(a, look, e, due, moved, false, kNever);  // tested again when it comes back (it then joins)
         }
+    }
+
+    void Judge(std::uint32_t a, Look& look, Neighbour& e, float& due, float moved, bool meets,
+               float distance) {
+        due = moved + std::abs(distance);
         if (meets && !e.since) {
             e.since = stepNumber;
-            enters.push_back(PairKey(a, b));
+            enters.push_back(PairKey(a, e.zone));
             look.loud += !e.quiet;
         } else if (!meets && e.since) {
             Part(a, look, e);
@@ -896,7 +904,7 @@ struct TriggerZones::Impl {
     // The listener has looked around: its neighbours now are `found` (in zone order). Pairs it had
     // keep how they stood; those no longer near part. One pass in zone order, so what it is told
     // comes in that order.
-    void Relook(std::uint32_t a, Look& look, const std::uint32_t* found, const std::uint32_t* foundEnd) {
+    void Relook(std::uint32_t a, Look& look, const Found* found, const Found* foundEnd) {
         std::vector<Neighbour>& fresh = relookScratch;
         std::vector<float>& freshDue = relookDueScratch;
         fresh.clear();
@@ -907,7 +915,7 @@ struct TriggerZones::Impl {
         const float moved = look.allowance;
         float nextDue = kNever;
         while (old != oldEnd || found != foundEnd) {
-            if (found == foundEnd || (old != oldEnd && old->zone < *found)) {
+            if (found == foundEnd || (old != oldEnd && old->zone < found->zone)) {
                 if (old->since) {
                     Neighbour gone = *old;
                     Part(a, look, gone);
@@ -915,14 +923,16 @@ struct TriggerZones::Impl {
                 ++old;
                 continue;
             }
-            if (old == oldEnd || *found < old->zone) {
-                fresh.push_back(Neighbour{*found, 0, false});
+            if (old == oldEnd || found->zone < old->zone) {
+                fresh.push_back(Neighbour{found->zone, 0, false});
             } else {
                 fresh.push_back(*old++);
             }
-            ++found;
             freshDue.push_back(0);
-            Test(a, look, fresh.back(), freshDue.back(), moved);
+            // The search measured the distance already; the zones found are filed.
+            Judge(a, look, fresh.back(), freshDue.back(), moved, Overlap(at[a], at[found->zone]),
+                  found->distance);
+            ++found;
             nextDue = std::min(nextDue, freshDue.back());
         }
         look.nextDue = nextDue;
@@ -1025,9 +1035,9 @@ struct TriggerZones::Impl {
                     view.gridsKnown = true;
                 }
                 // A zone is near another at most once.
-                std::uint32_t* first = Room(nearScratch, filedCount);
+                Found* first = Room(nearScratch, filedCount);
                 const std::uint32_t* grid = gridsOfMask.data();
-                std::uint32_t* last =
+                Found* last =
                     Query(first, a, self, hot[a].layer, grid + view.firstGrid, grid + view.lastGrid);
                 std::size_t count = static_cast<std::size_t>(last - first);
                 if (count > 1) SortNeighbours(first, count);
