@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -172,8 +173,12 @@ T& Node::AddComponent(Args&&... args) {
 
 template <class T>
 T* Node::GetComponent() const {
-    for (auto& c : components_)
+    for (auto& c : components_) {
+        // Most lookups name the component's own class: that needs no walk of the class tree.
+        if constexpr (std::is_base_of_v<Component, T>)
+            if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
         if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
     return nullptr;
 }
 
