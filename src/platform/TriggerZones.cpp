@@ -361,7 +361,7 @@ struct TriggerZones::Impl {
     std::vector<std::vector<Neighbour>> nears;
     std::vector<std::vector<float>> dues;  // the listener's movement at which each pair is tested
     std::vector<Sleep> sleeps;
-    std::vector<std::uint8_t> stillNow;   // a listener placed where it stood in the last step
+    std::vector<float> moves;             // how far it moved since the last step (see Movement)
     std::vector<std::uint64_t> joinedAt;  // the last step in which it joined the filed zones
 
     std::unordered_map<const Node*, std::uint32_t> zonesPerNode;
@@ -416,9 +416,7 @@ struct TriggerZones::Impl {
 
     void Append(std::unique_ptr<Zone> z, std::uint32_t layer, std::uint32_t mask) {
         hot.push_back(HotOf(*z, layer, mask));
-        std::size_t slot = 0;
-        DriftOf(layer, slot);
-        hot.back().drift = static_cast<std::uint16_t>(slot);
+        hot.back().drift = DriftSlotOf(layer);
         zones.push_back(std::move(z));
         looks.emplace_back();
         at.emplace_back();
@@ -429,7 +427,7 @@ struct TriggerZones::Impl {
         nears.emplace_back();
         dues.emplace_back();
         sleeps.emplace_back();
-        stillNow.push_back(0);
+        moves.push_back(0);
         joinedAt.push_back(0);
         lastFiled.push_back(0);
     }
@@ -487,7 +485,7 @@ struct TriggerZones::Impl {
                 nears[kept] = std::move(nears[i]);
                 dues[kept] = std::move(dues[i]);
                 sleeps[kept] = sleeps[i];
-                stillNow[kept] = stillNow[i];
+                moves[kept] = moves[i];
                 joinedAt[kept] = joinedAt[i];
                 lastFiled[kept] = lastFiled[i];
             }
@@ -504,7 +502,7 @@ struct TriggerZones::Impl {
         nears.resize(kept);
         dues.resize(kept);
         sleeps.resize(kept);
-        stillNow.resize(kept);
+        moves.resize(kept);
         joinedAt.resize(kept);
         lastFiled.resize(kept);
         lastFiledCount = 0;
@@ -532,73 +530,27 @@ struct TriggerZones::Impl {
         lastListening.resize(n);
     }
 
-    LayerDrift& DriftOf(std::uint32_t layer, std::size_t& last) {
-        if (last < drifts.size() && drifts[last].layer == layer) return drifts[last];
-        for (last = 0; last < drifts.size(); ++last)
-            if (drifts[last].layer == layer) return drifts[last];
-        drifts.push_back(LayerDrift{layer, 0, 0});
-        return drifts.back();
+    // The layer's entry in the drift table, made on first use.
+    std::uint16_t DriftSlotOf(std::uint32_t layer) {
+        std::size_t slot = 0;
+        while (slot < drifts.size() && drifts[slot].layer != layer) ++slot;
+        if (slot == drifts.size()) drifts.push_back(LayerDrift{layer, 0, 0});
+        return static_cast<std::uint16_t>(slot);
     }
 
-    // Marks the zones of wanted layers as filed, measures how far each layer drifted since the last
-    // step and lists the zones that were not filed then.
-    void TrackFiled() {
-        for (LayerDrift& d : drifts) d.stepMovement = 0;
-        std::uint32_t* joined = Room(arrivals, placedCount);
-        std::size_t joinedCount = 0, still = 0;
-        arrivedLayers = 0;
-        std::size_t last = 0;
-        const Hot* h = hot.data();
-        for (std::size_t k = 0; k < placedCount; ++k) {
-            std::uint32_t i = placed[k];
-            std::uint32_t layer = h[i].layer;
-            if (!(layer & wanted)) continue;
-            filed[i] = 1;
-            if (lastFiled[i]) {
-                ++still;
-                LayerDrift& d = DriftOf(layer, last);
-                d.stepMovement = std::max(d.stepMovement, Movement(at[i], lastAt[i]));
-            } else {
-                joined[joinedCount++] = i;
-                joinedAt[i] = stepNumber;
-                arrivedLayers |= layer;
-            }
-        }
-        FinishTracking(still, joinedCount);
-    }
-
-    void FinishTracking(std::size_t still, std::size_t joinedCount) {
-        arrivalCount = joinedCount;
-        for (LayerDrift& d : drifts) d.total += d.stepMovement;
-        // Zones that were filed and are not now (gone inactive, removed, or no longer looked for).
-        departedLayers = 0;
-        if (still != lastFiledCount)
-            for (std::size_t i = 0; i < zones.size(); ++i)
-                if (lastFiled[i] && !filed[i]) departedLayers |= hot[i].layer;
-        lastFiledCount = still + joinedCount;
-        masks.clear();
-        gridsOfMask.clear();
-    }
-
-    // Places every zone, lists those that take part and those that listen, and files the zones of
-    // the layers listened for, all in one walk. It files the layers listened for in the last step;
-    // when the listeners look for other layers now, TrackFiled files them again.
-    void PlaceAndTrack() {
+    // Places every zone and lists those that take part and those that listen, with how far each
+    // moved since the last step; returns the layers someone listens for.
+    std::uint32_t PlaceAll() {
         const std::size_t n = zones.size();
         std::uint32_t* present = Room(placed, n);
         std::uint32_t* ears = Room(listening, n);
-        std::uint32_t* joined = Room(arrivals, n);
-        std::size_t presentCount = 0, earCount = 0, joinedCount = 0, still = 0;
-        std::uint32_t layersWanted = 0, arrived = 0;
-        const std::uint32_t guess = wanted;
-        for (LayerDrift& d : drifts) d.stepMovement = 0;
+        std::size_t presentCount = 0, earCount = 0;
+        std::uint32_t layersWanted = 0;
         parents.Clear();
         const Hot* h = hot.data();
         Extent* where = at.data();
         const Extent* then = lastAt.data();
         std::uint8_t* isFiled = filed.data();
-        const std::uint8_t* wasFiled = lastFiled.data();
-        LayerDrift* drift = drifts.data();
         // Zones of every kind come in the order they were added, so the walk avoids branching on
         // what a zone is.
         for (std::uint32_t i = 0; i < n; ++i) {
@@ -610,32 +562,47 @@ struct TriggerZones::Impl {
             earCount += listens;
             layersWanted |= listens ? h[i].mask : 0u;
             // Where it stood in the last step is stale for a zone that was not placed then; what is
-            // read from it then goes unused.
-            const float movement = Movement(where[i], then[i]);
-            stillNow[i] = movement == 0;
-            const std::uint32_t layer = h[i].layer;
-            const bool files = (layer & guess) != 0;
-            const bool stays = files && wasFiled[i];
-            const bool joins = files && !wasFiled[i];
-            isFiled[i] = files;
-            still += stays;
-            LayerDrift& d = drift[h[i].drift];
-            d.stepMovement = std::max(d.stepMovement, stays ? movement : 0.0f);
-            joined[joinedCount] = i;
-            joinedCount += joins;
-            joinedAt[i] = joins ? stepNumber : joinedAt[i];
-            arrived |= joins ? layer : 0u;
+            // measured from it then goes unused.
+            moves[i] = Movement(where[i], then[i]);
         }
         placedCount = presentCount;
         listeningCount = earCount;
-        wanted = layersWanted;
-        if (layersWanted != guess) {
-            for (std::size_t k = 0; k < presentCount; ++k) isFiled[present[k]] = 0;
-            TrackFiled();
-            return;
+        return layersWanted;
+    }
+
+    // Marks the zones of wanted layers as filed, measures how far each layer drifted since the last
+    // step, lists the zones that were not filed then and notes the layers a filed zone left.
+    void TrackFiled() {
+        for (LayerDrift& d : drifts) d.stepMovement = 0;
+        std::uint32_t* joined = Room(arrivals, placedCount);
+        std::size_t joinedCount = 0, still = 0;
+        arrivedLayers = 0;
+        const Hot* h = hot.data();
+        for (std::size_t k = 0; k < placedCount; ++k) {
+            std::uint32_t i = placed[k];
+            std::uint32_t layer = h[i].layer;
+            if (!(layer & wanted)) continue;
+            filed[i] = 1;
+            if (lastFiled[i]) {
+                ++still;
+                LayerDrift& d = drifts[h[i].drift];
+                d.stepMovement = std::max(d.stepMovement, moves[i]);
+            } else {
+                joined[joinedCount++] = i;
+                joinedAt[i] = stepNumber;
+                arrivedLayers |= layer;
+            }
         }
-        arrivedLayers = arrived;
-        FinishTracking(still, joinedCount);
+        arrivalCount = joinedCount;
+        for (LayerDrift& d : drifts) d.total += d.stepMovement;
+        // Zones that were filed and are not now (gone inactive, removed, or no longer looked for).
+        departedLayers = 0;
+        if (still != lastFiledCount)
+            for (std::size_t i = 0; i < zones.size(); ++i)
+                if (lastFiled[i] && !filed[i]) departedLayers |= h[i].layer;
+        lastFiledCount = still + joinedCount;
+        masks.clear();
+        gridsOfMask.clear();
     }
 
     MaskView& ViewOf(std::uint32_t mask, std::size_t& last) {
@@ -981,7 +948,7 @@ struct TriggerZones::Impl {
             std::uint32_t a = listening[k];
             // Most listeners of a step stand still with no pair due: one comparison each.
             const Sleep& sleep = sleeps[a];
-            if (sleep.ok && stillNow[a] && !(sleep.mask & comingsAndGoings)) {
+            if (sleep.ok && moves[a] == 0 && !(sleep.mask & comingsAndGoings)) {
                 if (sleep.mask != lastMask) {
                     lastMask = sleep.mask;
                     lastDrift = ViewOf(lastMask, lastView).drift;
@@ -991,7 +958,8 @@ struct TriggerZones::Impl {
                     wantsStays[a] = staysWanted[a];
                     continue;
                 }
-                // Still standing, with some pairs due and no need to look around: just those pairs.
+                // Still standing, with some pairs due and no need to look around: just those pairs
+                // (what the full walk below would do, without its checks for arrivals and moves).
                 Look& look = looks[a];
                 const float moved = static_cast<float>(lastDrift - look.drift + look.path) + look.allowance;
                 const bool gridsAtHand = !(lastMask & wanted & ~builtLayers);
@@ -1014,7 +982,7 @@ struct TriggerZones::Impl {
             float moved = kLookAhead;
             bool looks = !look.valid || look.seen + 1 != stepNumber;
             if (!looks) {
-                look.path += Movement(self, lastAt[a]);
+                look.path += moves[a];
                 moved = static_cast<float>(ViewOf(mask, lastView).drift - look.drift + look.path) +
                         look.allowance;
                 looks = moved >= kLookAhead || ((mask & arrivedLayers) && ArrivalNear(a, mask, moved));
@@ -1086,7 +1054,8 @@ struct TriggerZones::Impl {
 
     void FindAndClassify() {
         ++stepNumber;
-        PlaceAndTrack();
+        wanted = PlaceAll();
+        TrackFiled();
         builtLayers = 0;
         layers.clear();
         grids.clear();
