@@ -26,8 +26,21 @@ Scheduler::~Scheduler() {
         if (slot.live) slot.entry.handle.destroy();
 }
 
+namespace {
+
+// An id is a slot's generation (high half) and the slot's index plus one (low half, never 0).
+std::uint64_t IdOf(std::size_t index, std::uint32_t generation) {
+    return (static_cast<std::uint64_t>(generation) << 32) | (index + 1);
+}
+
+std::uint64_t SlotIndexOf(std::uint64_t id) {
+    return (id & 0xffffffffu) - 1;  // the id 0 names no slot
+}
+
+}  // namespace
+
 const Scheduler::Entry* Scheduler::Lookup(std::uint64_t id) const {
-    std::uint64_t index = (id & 0xffffffffu) - 1;
+    std::uint64_t index = SlotIndexOf(id);
     if (index >= slots_.size()) return nullptr;
     const Slot& slot = slots_[static_cast<std::size_t>(index)];
     return slot.live && slot.generation == (id >> 32) ? &slot.entry : nullptr;
@@ -53,7 +66,7 @@ RoutineHandle Scheduler::Start(Routine routine, const void* owner) {
     slot.live = true;
     slot.entry = Entry{h, owner, nullptr};
     ++liveCount_;
-    std::uint64_t id = (static_cast<std::uint64_t>(slot.generation) << 32) | (index + 1);
+    std::uint64_t id = IdOf(index, slot.generation);
     h.promise().scheduler = this;
     h.promise().id = id;
     Resume(id);
@@ -84,7 +97,7 @@ void Scheduler::Finish(std::uint64_t id) {
     Entry* entry = Lookup(id);
     if (!entry) return;
     auto h = entry->handle;
-    std::uint32_t index = static_cast<std::uint32_t>((id & 0xffffffffu) - 1);
+    auto index = static_cast<std::uint32_t>(SlotIndexOf(id));
     slots_[index].live = false;
     slots_[index].entry = Entry{};
     freeSlots_.push_back(index);
@@ -106,14 +119,24 @@ void Scheduler::StopAllOwnedBy(const void* owner) {
     if (!owner) return;
     std::vector<std::uint64_t> ids;
     for (std::size_t i = 0; i < slots_.size(); ++i)
-        if (slots_[i].live && slots_[i].entry.owner == owner)
-            ids.push_back((static_cast<std::uint64_t>(slots_[i].generation) << 32) | (i + 1));
+        if (slots_[i].live && slots_[i].entry.owner == owner) ids.push_back(IdOf(i, slots_[i].generation));
     for (auto id : ids) Finish(id);
 }
 
 void Scheduler::ScheduleAfter(std::uint64_t id, Ticks ticks) {
-    timed_.push_back(Timed{now_ + (ticks < 0 ? 0 : ticks), nextSeq_++, Waiting{id, frame_}});
+    PushTimed(Timed{now_ + (ticks < 0 ? 0 : ticks), nextSeq_++, Waiting{id, frame_}});
+}
+
+void Scheduler::PushTimed(const Timed& t) {
+    timed_.push_back(t);
     std::push_heap(timed_.begin(), timed_.end(), std::greater<>{});
+}
+
+Scheduler::Timed Scheduler::PopTimed() {
+    std::pop_heap(timed_.begin(), timed_.end(), std::greater<>{});
+    Timed t = timed_.back();
+    timed_.pop_back();
+    return t;
 }
 
 void Scheduler::ScheduleWhen(std::uint64_t id, std::function<bool()> condition) {
@@ -138,14 +161,10 @@ void Scheduler::RunDue(Ticks now) {
     now_ = now;
     // Timed waits and condition waits, in the order they were begun. Waits begun in this frame
     // are set aside until the end.
-    const auto later = std::greater<>{};
     timedLater_.clear();
     for (;;) {
-        while (!timed_.empty() && timed_.front().due <= now && timed_.front().waiting.frame >= frame_) {
-            std::pop_heap(timed_.begin(), timed_.end(), later);
-            timedLater_.push_back(timed_.back());
-            timed_.pop_back();
-        }
+        while (!timed_.empty() && timed_.front().due <= now && timed_.front().waiting.frame >= frame_)
+            timedLater_.push_back(PopTimed());
         bool timedDue = !timed_.empty() && timed_.front().due <= now;
         auto c = conditional_.begin();
         while (c != conditional_.end()) {
@@ -161,9 +180,7 @@ void Scheduler::RunDue(Ticks now) {
         if (!timedDue && !condDue) break;
         std::uint64_t id;
         if (timedDue && (!condDue || timed_.front().seq < c->first)) {
-            id = timed_.front().waiting.id;
-            std::pop_heap(timed_.begin(), timed_.end(), later);
-            timed_.pop_back();
+            id = PopTimed().waiting.id;
         } else {
             id = c->second.id;
             if (Entry* r = Lookup(id)) r->condition = nullptr;
@@ -171,10 +188,7 @@ void Scheduler::RunDue(Ticks now) {
         }
         Resume(id);
     }
-    for (const Timed& t : timedLater_) {
-        timed_.push_back(t);
-        std::push_heap(timed_.begin(), timed_.end(), later);
-    }
+    for (const Timed& t : timedLater_) PushTimed(t);
 }
 
 }  // namespace bv

@@ -216,6 +216,8 @@ class Scheduler {
         bool operator>(const Timed& o) const { return due != o.due ? due > o.due : seq > o.seq; }
     };
     std::vector<Timed> timed_;
+    void PushTimed(const Timed& t);
+    Timed PopTimed();
     std::vector<Timed> timedLater_;                 // scratch: due, but begun in this frame
     std::map<std::uint64_t, Waiting> conditional_;  // sequence -> routine
     std::vector<std::uint64_t> running_;            // routines on the call stack, innermost last
