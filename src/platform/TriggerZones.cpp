@@ -368,7 +368,6 @@ struct TriggerZones::Impl {
     std::uint32_t nextId = 1;
     std::size_t liveCount = 0;
     std::uint64_t stepNumber = 0;
-    bool anyRemoved = false;
     bool stepping = false;
 
     std::vector<LayerDrift> drifts;
@@ -449,7 +448,6 @@ struct TriggerZones::Impl {
         Zone& z = *zones[i];
         z.removed = true;
         hot[i].on = false;
-        anyRemoved = true;
         ++removedCount;
         --liveCount;
         if (z.node) {
@@ -462,8 +460,7 @@ struct TriggerZones::Impl {
     // removed zone stays in the lists, taking part in nothing, and its pairs end unheard; dropping
     // them in a batch keeps one removal from costing a pass over every zone's neighbours.
     void Compact() {
-        if (!anyRemoved || removedCount < std::max<std::size_t>(32, zones.size() / 4)) return;
-        anyRemoved = false;
+        if (removedCount < std::max<std::size_t>(32, zones.size() / 4)) return;
         removedCount = 0;
         remap.resize(zones.size());
         std::uint32_t kept = 0;
