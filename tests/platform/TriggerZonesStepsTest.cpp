@@ -12,26 +12,13 @@
 
 #include "platform/Node.h"
 #include "platform/TriggerZones.h"
+#include "support/ZoneRecorder.h"
 
 namespace bv {
 namespace {
 
-using Events = std::vector<std::string>;
-
-class Recorder : public TriggerListener {
-  public:
-    Recorder(Events* log, std::string name) : log_(log), name_(std::move(name)) {}
-    void OnTriggerEnter(const TriggerContact& c) override { Write("enter", c); }
-    void OnTriggerStay(const TriggerContact& c) override { Write("stay", c); }
-    void OnTriggerExit(const TriggerContact& c) override { Write("leave", c); }
-
-  private:
-    void Write(const char* kind, const TriggerContact& c) {
-        log_->push_back(std::string(kind) + " " + name_ + " " + (c.otherNode ? c.otherNode->name : "?"));
-    }
-    Events* log_;
-    std::string name_;
-};
+using testing::Events;
+using testing::Recorder;
 
 // Like the game's traps and shots: cares when an enemy arrives or goes, not while it stays.
 class ArrivalsOnly : public TriggerListener {
