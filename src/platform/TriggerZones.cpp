@@ -943,6 +943,14 @@ struct TriggerZones::Impl {
         double lastDrift = 0;
         for (std::size_t k = 0; k < listeningCount; ++k) {
             std::uint32_t a = listening[k];
+            // What a listener learnt lies all over the heap: ask for a later one's while this one is
+            // handled (worth a few per cent of a busy step).
+            if (k + 3 < listeningCount) {
+                const std::uint32_t ahead = listening[k + 3];
+                __builtin_prefetch(&looks[ahead]);
+                __builtin_prefetch(nears[ahead].data());
+                __builtin_prefetch(dues[ahead].data());
+            }
             // Most listeners of a step stand still with no pair due: one comparison each.
             const Sleep& sleep = sleeps[a];
             if (sleep.ok && moves[a] == 0 && !(sleep.mask & comingsAndGoings)) {
