@@ -56,8 +56,8 @@ struct Fight : bench::CombatBenchLevel {
         }
         for (Enemy* e : enemies) {
             e->Move()->isPaused = false;
-            saved.push_back({e->GetNode().localPosition, e->Move()->startPosition, e->Move()->targetPosition,
-                             e->Move()->roadIndex});
+            saved.push_back({e->GetNode().LocalPosition(), e->Move()->startPosition,
+                             e->Move()->targetPosition, e->Move()->roadIndex});
         }
         layer = world.SceneRoot().Find("enemiesParent");
         // Lasting puddles along the road, handed to one of the acid towers, up to 100 with the shots
@@ -86,7 +86,7 @@ struct Fight : bench::CombatBenchLevel {
     void Reset() {
         for (std::size_t i = 0; i < enemies.size(); ++i) {
             EnemyMove* m = enemies[i]->Move();
-            enemies[i]->GetNode().localPosition = saved[i].local;
+            enemies[i]->GetNode().SetLocalPosition(saved[i].local);
             m->startPosition = saved[i].start;
             m->targetPosition = saved[i].target;
             m->roadIndex = saved[i].roadIndex;

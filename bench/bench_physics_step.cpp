@@ -126,7 +126,7 @@ struct Level : bench::BenchServices {
         }
         for (Enemy* e : enemies) {
             e->Move()->isPaused = false;
-            startPositions.push_back(e->GetNode().localPosition);
+            startPositions.push_back(e->GetNode().LocalPosition());
         }
         saved.reserve(enemies.size());
         for (Enemy* e : enemies)
@@ -181,7 +181,7 @@ struct Level : bench::BenchServices {
     void Reset() {
         for (std::size_t i = 0; i < enemies.size(); ++i) {
             EnemyMove* m = enemies[i]->Move();
-            enemies[i]->GetNode().localPosition = startPositions[i];
+            enemies[i]->GetNode().SetLocalPosition(startPositions[i]);
             m->startPosition = saved[i].start;
             m->targetPosition = saved[i].target;
             m->roadIndex = saved[i].roadIndex;

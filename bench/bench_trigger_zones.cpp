@@ -101,8 +101,8 @@ struct Level {
         for (int i = 0; i < 15; ++i) {
             // Fire positions sit between the road's lanes.
             Node& spot = board.CreateChild("spot");
-            spot.localPosition = {-3.5f + 1.75f * static_cast<float>(i % 5),
-                                  6.75f - 4.5f * static_cast<float>(i / 5)};
+            spot.SetLocalPosition(
+                {-3.5f + 1.75f * static_cast<float>(i % 5), 6.75f - 4.5f * static_cast<float>(i / 5)});
             Node& tower = spot.CreateChild("tower");
             add(tower, Circle(rng.Range(1.5f, 2.5f)), kTowerLayer, kEnemyLayer, true, "Tower");
         }
@@ -110,7 +110,7 @@ struct Level {
             Node& enemy = enemies.CreateChild("enemy");
             Node& hit = enemy.CreateChild("hitArea");
             distance.push_back(static_cast<float>(i) * road.total / 60.0f);
-            enemy.localPosition = road.At(distance.back());
+            enemy.SetLocalPosition(road.At(distance.back()));
             walkers.push_back(&enemy);
             add(hit, Circle(0.3f), kEnemyLayer, 0, false, "Enemy");
         }
@@ -122,25 +122,25 @@ struct Level {
                                    walkers[static_cast<std::size_t>(i / 2 % 60)],
                                    {rng.Range(-0.8f, 0.8f), rng.Range(-0.8f, 0.8f)}});
             } else {
-                shot.localPosition =
-                    road.At(rng.Range(0, road.total)) + Vec2{rng.Range(-0.3f, 0.3f), rng.Range(-0.3f, 0.3f)};
+                shot.SetLocalPosition(road.At(rng.Range(0, road.total)) +
+                                      Vec2{rng.Range(-0.3f, 0.3f), rng.Range(-0.3f, 0.3f)});
             }
             add(shot, Circle(rng.Range(0.15f, 0.6f)), kShotLayer, kEnemyLayer, true, "Projectile");
         }
         Node& prepare = scene.CreateChild("EnemyPrepare");
-        prepare.localPosition = road.At(1.0f);
+        prepare.SetLocalPosition(road.At(1.0f));
         add(prepare, Box(0.6f, 1.5f), kLevelLayer, kEnemyLayer, true, "Prepare");
         Node& end = scene.CreateChild("TargetEnemyZone");
-        end.localPosition = road.points.back();
+        end.SetLocalPosition(road.points.back());
         add(end, Box(1.0f, 2.0f), kLevelLayer, kEnemyLayer, true, "End");
     }
 
     void Move() {
         for (std::size_t i = 0; i < walkers.size(); ++i) {
             distance[i] += 0.02f * 1.2f;  // walking speed 1.2 units a second
-            walkers[i]->localPosition = road.At(distance[i]);
+            walkers[i]->SetLocalPosition(road.At(distance[i]));
         }
-        for (auto& c : chasers) c.node->localPosition = c.target->localPosition + c.offset;
+        for (auto& c : chasers) c.node->SetLocalPosition(c.target->LocalPosition() + c.offset);
     }
 
     struct Chaser {

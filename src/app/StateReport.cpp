@@ -16,10 +16,12 @@ namespace bv {
 
 namespace {
 
-const char* LevelTypeName(LevelType t) { return t == LevelType::Boss ? "Boss" : "Normal"; }
+const char* LevelTypeName(LevelType t) {
+    return t == LevelType::Boss ? "Boss" : "Normal";
+}
 
 void CollectNotices(const Node& n, const Localization& loc, nlohmann::ordered_json& out) {
-    if (!n.activeSelf || n.IsDestroyed()) return;
+    if (!n.ActiveSelf() || n.IsDestroyed()) return;
     if ((n.style == "notice" || n.style == "floatingText") && n.text) out.push_back(n.DisplayText(&loc));
     for (auto& c : n.Children()) CollectNotices(*c, loc, out);
 }
@@ -57,7 +59,8 @@ nlohmann::ordered_json BoardSideReport(GameApp& app, bool fire) {
         }
         nlohmann::ordered_json j;
         j["race"] = TowerRaceName(t->towerRace);
-        j["tier"] = t->itower ? nlohmann::ordered_json(TowerTypeName(t->itower->towerType())) : nlohmann::ordered_json(nullptr);
+        j["tier"] = t->itower ? nlohmann::ordered_json(TowerTypeName(t->itower->towerType()))
+                              : nlohmann::ordered_json(nullptr);
         j["level"] = t->mergeLevel;
         list.push_back(j);
     }
@@ -70,7 +73,9 @@ nlohmann::ordered_json BuildStateReport(GameApp& app) {
     nlohmann::ordered_json s = nlohmann::ordered_json::object();
     s["scene"] = app.SceneName();
     GameManager* gm = app.Game();
-    auto orNull = [gm](auto f) -> nlohmann::ordered_json { return gm ? nlohmann::ordered_json(f(*gm)) : nlohmann::ordered_json(nullptr); };
+    auto orNull = [gm](auto f) -> nlohmann::ordered_json {
+        return gm ? nlohmann::ordered_json(f(*gm)) : nlohmann::ordered_json(nullptr);
+    };
     s["level"] = orNull([](GameManager& g) { return g.currentLevelNumber; });
     s["area"] = orNull([](GameManager& g) { return g.currentArea; });
     s["levelInArea"] = orNull([](GameManager& g) { return g.CurrentLevelNumberInArea; });
@@ -134,8 +139,10 @@ nlohmann::ordered_json BuildNodeReport(GameApp& app, const std::string& name) {
         return j;
     }
     j["visible"] = n->ActiveInHierarchy();
-    j["text"] = n->text ? nlohmann::ordered_json(n->DisplayText(&app.Loc())) : nlohmann::ordered_json(nullptr);
-    j["interactable"] = n->button ? nlohmann::ordered_json(n->button->interactable) : nlohmann::ordered_json(nullptr);
+    j["text"] =
+        n->text ? nlohmann::ordered_json(n->DisplayText(&app.Loc())) : nlohmann::ordered_json(nullptr);
+    j["interactable"] =
+        n->button ? nlohmann::ordered_json(n->button->interactable) : nlohmann::ordered_json(nullptr);
     j["alpha"] = n->WorldAlpha();
     j["fill"] = n->image ? nlohmann::ordered_json(n->image->fill) : nlohmann::ordered_json(nullptr);
     return j;

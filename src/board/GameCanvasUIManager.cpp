@@ -96,7 +96,7 @@ void GameCanvasUIManager::BuildFirePositions(const std::string& sceneName) {
         std::string name = std::to_string(i++);
         if (auto slot = layouts->InstantiateTemplate(kBoardLayout, "firePosition", &error)) {
             slot->name = name;
-            slot->localPosition = at;
+            slot->SetLocalPosition(at);
             area->AddChild(std::move(slot));
         } else {
             log.Error("GameCanvasUIManager: " + error);
@@ -105,7 +105,7 @@ void GameCanvasUIManager::BuildFirePositions(const std::string& sceneName) {
         if (!images) continue;
         if (auto image = layouts->InstantiateTemplate(kBoardLayout, "firePositionImage", &error)) {
             image->name = name;
-            image->localPosition = at;
+            image->SetLocalPosition(at);
             images->AddChild(std::move(image));
         }
     }

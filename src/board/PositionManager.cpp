@@ -265,11 +265,11 @@ void PositionManager::SetTrashActive(bool active) {
     if (game->CurrentLevelNumber() < 5) return;
     bool showTrash = active || IsMergePositionsFull();
     if (canvas->trash) {
-        canvas->trash->activeSelf = showTrash;
+        canvas->trash->SetActive(showTrash);
         canvas->trash->Touch();
     }
     if (canvas->towerSpawnerButton) {
-        canvas->towerSpawnerButton->activeSelf = !showTrash;
+        canvas->towerSpawnerButton->SetActive(!showTrash);
         canvas->towerSpawnerButton->Touch();
     }
 }

@@ -367,7 +367,7 @@ UITower* TowerManager::TowerInstantiator(Node& position, int mergeLevel, const T
     tower.towerRace = kind->race;
     tower.towerID = kind->towerID;
     node->AddComponent<UITowerDragHandler>();
-    node->localPosition = {0, 0};
+    node->SetLocalPosition({0, 0});
     Node& placed = position.AddChild(std::move(node));
 
     tower.SetMergeLevel(mergeLevel);
@@ -377,7 +377,7 @@ UITower* TowerManager::TowerInstantiator(Node& position, int mergeLevel, const T
         target = UITower::TowerFireScaleConst;
     }
     if (doScaleAnimation) {
-        placed.localScale = placed.localScale * kAppearScale;
+        placed.SetLocalScale(placed.LocalScale() * kAppearScale);
         TowerRef ref = tower.Ref();
         bool mergeAfter = !firePosition && autoMerge;
         world.Tweening()
@@ -404,7 +404,7 @@ void TowerManager::TowerMerger(UITower& fixedTower, UITower& draggingTower) {
     Node& fixedNode = fixedTower.GetNode();
     Node& dragNode = draggingTower.GetNode();
     if (Node* position = fixedNode.Parent()) dragNode.SetParent(*position);
-    dragNode.localPosition = {0, 0};
+    dragNode.SetLocalPosition({0, 0});
     fixedNode.raycastTarget = false;
     dragNode.raycastTarget = false;
     PlaySound("merge");

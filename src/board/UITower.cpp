@@ -17,7 +17,7 @@ UITower* TowerRef::Get() const {
 
 void UITower::Awake() {
     itower = GetNode().GetComponent<TowerGeneral>();
-    OriginalScale = GetNode().localScale;
+    OriginalScale = GetNode().LocalScale();
     if (!levelText) levelText = GetNode().Find("levelText");
 }
 
@@ -33,19 +33,19 @@ void UITower::SetMergeLevel(int level) {
 }
 
 void UITower::ScaleUp() {
-    GetNode().localScale = GetNode().localScale * TowerDragScaleConst;
+    GetNode().SetLocalScale(GetNode().LocalScale() * TowerDragScaleConst);
     GetNode().Touch();
 }
 
 void UITower::ScaleDown() {
     bool large = doFire || IsMerging;
-    GetNode().localScale = large ? OriginalScale * TowerFireScaleConst : OriginalScale;
+    GetNode().SetLocalScale(large ? OriginalScale * TowerFireScaleConst : OriginalScale);
     GetNode().Touch();
 }
 
 void UITower::InitializedInFirePosition() {
     doFire = true;
-    GetNode().localScale = OriginalScale * TowerFireScaleConst;
+    GetNode().SetLocalScale(OriginalScale * TowerFireScaleConst);
     GetNode().Touch();
 }
 

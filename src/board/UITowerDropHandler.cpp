@@ -53,7 +53,7 @@ void UITowerDropHandler::OnDrop(const PointerEvent&) {
     }
     bool toFire = positionType == PositionType::Fire;
     d->GetNode().SetParent(target);
-    d->GetNode().localPosition = {0, 0};
+    d->GetNode().SetLocalPosition({0, 0});
     d->doFire = toFire;
     if (!toFire) manager->AutoMerger(*d, false);
     if (!t) return;
@@ -72,7 +72,7 @@ void UITowerDropHandler::OnDrop(const PointerEvent&) {
             UITower* tower = moved.Get();
             if (!tower || start->IsDestroyed()) return;
             tower->GetNode().SetParent(*start);
-            tower->GetNode().localPosition = {0, 0};
+            tower->GetNode().SetLocalPosition({0, 0});
             if (!startIsFire)
                 if (auto* m = world.Get<TowerManager>()) m->AutoMerger(*tower, false);
         });

@@ -36,7 +36,7 @@ void EquipTower(Node& tower, const TowerTemplate& kind) {
         for (const auto& m : muzzles) {
             if (!m.is_object()) continue;
             Node& point = tower.CreateChild("muzzle" + std::to_string(fire.muzzleList.size()));
-            point.localPosition = ReadPoint(m.value("pos", nlohmann::json()));
+            point.SetLocalPosition(ReadPoint(m.value("pos", nlohmann::json())));
             auto& muzzle = point.AddComponent<Muzzle>();
             muzzle.range = m.value("range", kind.range);
             muzzle.muzzleNum = fire.AddMuzzle(point);

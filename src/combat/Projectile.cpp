@@ -45,8 +45,8 @@ Projectile* Projectile::Launch(World& world, const std::string& templateName, Ve
     // Placed before it joins the world, so it starts where the tower stands.
     Vec2 origin = layer->WorldPosition();
     Vec2 scale = layer->WorldScale();
-    node->localPosition = {scale.x != 0 ? (from.x - origin.x) / scale.x : 0,
-                           scale.y != 0 ? (from.y - origin.y) / scale.y : 0};
+    node->SetLocalPosition(
+        {scale.x != 0 ? (from.x - origin.x) / scale.x : 0, scale.y != 0 ? (from.y - origin.y) / scale.y : 0});
     layer->AddChild(std::move(node));
     projectile.SetTarget(target);
     projectile.SetTower(tower);

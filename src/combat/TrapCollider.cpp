@@ -70,7 +70,7 @@ void TrapCollider::Activate() {
     if (cardName == CardName::PoisonTower3) {
         // The acid puddle lies where the trap is and goes with it.
         if (Node* puddle = GetNode().Find("fireFX")) {
-            puddle->activeSelf = true;
+            puddle->SetActive(true);
             puddle->size = {2 * radius_, 2 * radius_};
             if (puddle->animator) puddle->animator->SetTrigger("Play");
             puddle->Touch();

@@ -72,7 +72,7 @@ void PopupText::Start() {
             }
             case PopupMode::ZoomOutIn: {
                 float k = t < 0.15f ? t / 0.15f : std::max(0.0f, (0.3f - t) / 0.15f);
-                self.localScale = {1 + 0.5f * k, 1 + 0.5f * k};
+                self.SetLocalScale({1 + 0.5f * k, 1 + 0.5f * k});
                 break;
             }
             case PopupMode::MoveUp:

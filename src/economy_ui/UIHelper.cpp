@@ -16,14 +16,14 @@ namespace {
 std::unique_ptr<Node> Copy(const Node& from) {
     auto n = std::make_unique<Node>(from.name);
     n->tag = from.tag;
-    n->localPosition = from.localPosition;
+    n->SetLocalPosition(from.LocalPosition());
     n->z = from.z;
-    n->localScale = from.localScale;
+    n->SetLocalScale(from.LocalScale());
     n->rotation = from.rotation;
     n->size = from.size;
     n->color = from.color;
     n->alpha = from.alpha;
-    n->activeSelf = from.activeSelf;
+    n->SetActive(from.ActiveSelf());
     n->raycastTarget = from.raycastTarget;
     n->style = from.style;
     n->image = from.image;

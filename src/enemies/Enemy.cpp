@@ -38,8 +38,8 @@ class InfectionSplash final : public ITrap {
 };
 
 void SetEffect(Node* effect, bool playing) {
-    if (!effect || effect->activeSelf == playing) return;
-    effect->activeSelf = playing;
+    if (!effect || effect->ActiveSelf() == playing) return;
+    effect->SetActive(playing);
     effect->Touch();
 }
 
@@ -67,7 +67,7 @@ void Enemy::Awake() {
     poisonFX = node.Find("poisonFX");
     slowFX = node.Find("slowFX");
     singleTargetHitFX = node.Find("hitFX");
-    if (shieldImage) shieldImage->activeSelf = isShielded;
+    if (shieldImage) shieldImage->SetActive(isShielded);
 
     ZoneDesc desc;
     desc.node = &node;
@@ -126,7 +126,7 @@ void Enemy::Damage(double damageValue, TowerRace towerRace) {
     isResistentEnemy = static_cast<int>(towerRace) == static_cast<int>(levelType) && !IsBoss();
     if (towerRace == TowerRace::Break) {
         if (isShielded && shieldImage) {
-            shieldImage->activeSelf = false;
+            shieldImage->SetActive(false);
             shieldImage->Touch();
         }
         isShielded = false;

@@ -25,7 +25,7 @@ void EnemyMove::InitStartPosition() {
     startPosition = (*road)[0];
     targetPosition = (*road)[1];
     roadIndex = 2;
-    GetNode().localPosition = (*road)[0];
+    GetNode().SetLocalPosition((*road)[0]);
 }
 
 float EnemyMove::ComputeBossSpeed() const {
@@ -40,7 +40,7 @@ void EnemyMove::SetMoveSpeed(float newSpeed) {
         isPaused = true;
         return;
     }
-    startPosition = GetNode().localPosition;
+    startPosition = GetNode().LocalPosition();
     speed = newSpeed;
     isPaused = false;
 }
@@ -48,7 +48,7 @@ void EnemyMove::SetMoveSpeed(float newSpeed) {
 void EnemyMove::FixedUpdate() {
     if (isPaused || (game && game->IsPlayPaused) || !road) return;
     Node& node = GetNode();
-    Vec2 position = node.localPosition;
+    Vec2 position = node.LocalPosition();
     if (Distance(position, targetPosition) < 0.05f && roadIndex < static_cast<int>(road->size())) {
         startPosition = targetPosition;
         targetPosition = (*road)[roadIndex];
@@ -70,7 +70,7 @@ void EnemyMove::FixedUpdate() {
         if (x != 0 || y != 0) node.rotation = std::atan2(y, x) * 180.0f / std::numbers::pi_v<float>;
     }
     float length = toTarget.Length();
-    if (length > 0) node.localPosition = position + toTarget * (speed * kPhysicsStepSeconds / length);
+    if (length > 0) node.SetLocalPosition(position + toTarget * (speed * kPhysicsStepSeconds / length));
 }
 
 }  // namespace bv

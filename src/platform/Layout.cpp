@@ -50,14 +50,14 @@ Color LayoutLibrary::ParseColor(const nlohmann::json& value, Color fallback) {
 std::unique_ptr<Node> LayoutLibrary::BuildNode(const nlohmann::json& d) {
     if (!d.is_object()) throw std::runtime_error("a node must be a JSON object");
     auto n = std::make_unique<Node>(d.value("name", std::string{}));
-    if (d.contains("pos")) n->localPosition = ReadVec(d["pos"], {});
+    if (d.contains("pos")) n->SetLocalPosition(ReadVec(d["pos"], {}));
     n->z = d.value("z", 0.0f);
-    if (d.contains("scale")) n->localScale = ReadVec(d["scale"], {1, 1});
+    if (d.contains("scale")) n->SetLocalScale(ReadVec(d["scale"], {1, 1}));
     n->rotation = d.value("rot", 0.0f);
     if (d.contains("size")) n->size = ReadVec(d["size"], {});
     if (d.contains("color")) n->color = ParseColor(d["color"]);
     n->alpha = d.value("alpha", 1.0f);
-    n->activeSelf = d.value("active", true);
+    n->SetActive(d.value("active", true));
     n->raycastTarget = d.value("input", false);
     n->tag = d.value("tag", std::string{});
     n->style = d.value("style", std::string{});
@@ -162,7 +162,8 @@ std::unique_ptr<Node> LayoutLibrary::Instantiate(const std::string& layoutName, 
 }
 
 std::unique_ptr<Node> LayoutLibrary::InstantiateTemplate(const std::string& layoutName,
-                                                         const std::string& templateName, std::string* error) {
+                                                         const std::string& templateName,
+                                                         std::string* error) {
     const auto* doc = Document(layoutName, error);
     if (!doc) return nullptr;
     auto t = doc->find("templates");

@@ -10,6 +10,7 @@ namespace bv {
 Node::~Node() {
     // Children first, so a parent's components outlive its children's OnDestroy.
     children_.clear();
+    if (watchSlot_ && watcher_) watcher_->NodeGone(*this);
     for (auto& c : components_) {
         if (!c->destroyed_) {
             c->destroyed_ = true;
@@ -25,10 +26,35 @@ Node& Node::AddChild(std::unique_ptr<Node> child) {
     Node& ref = *child;
     children_.push_back(std::move(child));
     if (world_ && ref.world_ != world_) ref.AttachTo(world_);
+    if (ref.watchedBelow_) {
+        CountWatched(ref.watcher_, ref.watchedBelow_);
+        ref.PlacementChanged();
+    }
     return ref;
 }
 
-Node& Node::CreateChild(const std::string& childName) { return AddChild(std::make_unique<Node>(childName)); }
+void Node::CountWatched(PlacementWatcher* watcher, std::int64_t delta) {
+    for (Node* n = this; n; n = n->parent_) {
+        n->watchedBelow_ = static_cast<std::uint32_t>(static_cast<std::int64_t>(n->watchedBelow_) + delta);
+        n->watcher_ = n->watchedBelow_ ? watcher : nullptr;
+    }
+}
+
+void Node::WatchPlacement(PlacementWatcher& watcher, std::uint32_t slot) {
+    if (watchSlot_) UnwatchPlacement();
+    watchSlot_ = slot;
+    CountWatched(&watcher, 1);
+}
+
+void Node::UnwatchPlacement() {
+    if (!watchSlot_) return;
+    watchSlot_ = 0;
+    CountWatched(watcher_, -1);
+}
+
+Node& Node::CreateChild(const std::string& childName) {
+    return AddChild(std::make_unique<Node>(childName));
+}
 
 void Node::AttachTo(World* world) {
     world_ = world;
@@ -45,6 +71,7 @@ void Node::SetParent(Node& newParent, bool keepWorldPosition) {
         return;
     }
     Vec2 world = WorldPosition();
+    if (watchedBelow_) parent_->CountWatched(watcher_, -static_cast<std::int64_t>(watchedBelow_));
     auto& siblings = parent_->children_;
     auto it = std::find_if(siblings.begin(), siblings.end(), [this](auto& p) { return p.get() == this; });
     std::unique_ptr<Node> self = std::move(*it);
@@ -99,30 +126,30 @@ void Node::SetSiblingIndex(std::size_t index) {
 
 bool Node::ActiveInHierarchy() const {
     for (const Node* n = this; n; n = n->parent_)
-        if (!n->activeSelf) return false;
+        if (!n->activeSelf_) return false;
     return true;
 }
 
 Vec2 Node::WorldPosition() const {
-    if (!parent_) return localPosition;
+    if (!parent_) return localPosition_;
     Vec2 ps = parent_->WorldScale();
     Vec2 pp = parent_->WorldPosition();
-    return {pp.x + localPosition.x * ps.x, pp.y + localPosition.y * ps.y};
+    return {pp.x + localPosition_.x * ps.x, pp.y + localPosition_.y * ps.y};
 }
 
 void Node::SetWorldPosition(Vec2 p) {
     if (!parent_) {
-        localPosition = p;
+        SetLocalPosition(p);
         return;
     }
     Vec2 ps = parent_->WorldScale();
     Vec2 pp = parent_->WorldPosition();
-    localPosition = {ps.x != 0 ? (p.x - pp.x) / ps.x : 0, ps.y != 0 ? (p.y - pp.y) / ps.y : 0};
+    SetLocalPosition({ps.x != 0 ? (p.x - pp.x) / ps.x : 0, ps.y != 0 ? (p.y - pp.y) / ps.y : 0});
 }
 
 Vec2 Node::WorldScale() const {
-    Vec2 s = localScale;
-    for (const Node* n = parent_; n; n = n->parent_) s = {s.x * n->localScale.x, s.y * n->localScale.y};
+    Vec2 s = localScale_;
+    for (const Node* n = parent_; n; n = n->parent_) s = {s.x * n->localScale_.x, s.y * n->localScale_.y};
     return s;
 }
 
@@ -134,6 +161,7 @@ float Node::WorldAlpha() const {
 
 void Node::MarkDestroyed() {
     destroyed_ = true;
+    PlacementChanged();
     for (auto& ch : children_) ch->MarkDestroyed();
 }
 

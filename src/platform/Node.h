@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -69,18 +70,31 @@ struct AnimatorPart {
     void SetBool(const std::string& name, bool v) { bools[name] = v; }
 };
 
+class Node;
+
+// Something that follows where nodes are (the trigger zones): told when a node it watches, or a
+// node above one, changes where it stands (position, scale, active, parent, destroyed), and when
+// a node it watches goes.
+class PlacementWatcher {
+  public:
+    virtual void PlacementChanged(Node& node) = 0;
+    virtual void NodeGone(Node& node) = 0;
+
+  protected:
+    ~PlacementWatcher() = default;
+};
+
 // A node of the scene tree. Positions are local to the parent; scale multiplies down the tree.
 class Node {
     // What every physics step reads of each node with a zone or a component, and of its ancestors,
     // comes first so that it shares one cache line.
     Node* parent_ = nullptr;
     bool destroyed_ = false;
+    bool activeSelf_ = true;
+    Vec2 localPosition_;
+    Vec2 localScale_{1, 1};
 
   public:
-    Vec2 localPosition;
-    Vec2 localScale{1, 1};
-    bool activeSelf = true;
-
     explicit Node(std::string name = {}) : name(std::move(name)) {}
     ~Node();
     Node(const Node&) = delete;
@@ -106,6 +120,32 @@ class Node {
     std::optional<InputFieldPart> inputField;
     std::optional<AnimatorPart> animator;
     std::vector<Vec2> points;  // a polyline (the road's waypoints), in local coordinates
+
+    const Vec2& LocalPosition() const { return localPosition_; }
+    void SetLocalPosition(Vec2 p) {
+        if (p == localPosition_) return;
+        localPosition_ = p;
+        PlacementChanged();
+    }
+    const Vec2& LocalScale() const { return localScale_; }
+    void SetLocalScale(Vec2 s) {
+        if (s == localScale_) return;
+        localScale_ = s;
+        PlacementChanged();
+    }
+    bool ActiveSelf() const { return activeSelf_; }
+    void SetActive(bool active) {
+        if (active == activeSelf_) return;
+        activeSelf_ = active;
+        PlacementChanged();
+    }
+
+    // The watcher hears of this node (under its number `slot`, not 0) and of its ancestors' changes.
+    void WatchPlacement(PlacementWatcher& watcher, std::uint32_t slot);
+    void UnwatchPlacement();
+    std::uint32_t PlacementSlot() const { return watchSlot_; }
+    // Some node below this one is watched.
+    bool WatchedBelow() const { return watchedBelow_ > (watchSlot_ ? 1u : 0u); }
 
     Node* Parent() const { return parent_; }
     const std::vector<std::unique_ptr<Node>>& Children() const { return children_; }
@@ -151,6 +191,14 @@ class Node {
     friend class World;
     void AttachTo(World* world);
     void MarkDestroyed();
+    void PlacementChanged() {
+        if (watcher_) watcher_->PlacementChanged(*this);
+    }
+    // Adds (or takes away) a subtree's watched nodes to the counts of this node and its ancestors.
+    void CountWatched(PlacementWatcher* watcher, std::int64_t delta);
+    PlacementWatcher* watcher_ = nullptr;  // on watched nodes and their ancestors
+    std::uint32_t watchSlot_ = 0;
+    std::uint32_t watchedBelow_ = 0;  // watched nodes in this subtree, this one included
     World* world_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;
     std::vector<std::unique_ptr<Component>> components_;

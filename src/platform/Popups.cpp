@@ -42,7 +42,8 @@ void PopupManager::SetCanvas(Node* canvas) {
     queue_.clear();
 }
 
-Popup* PopupManager::Build(const std::string& key, const std::string& layoutName, const std::string& category) {
+Popup* PopupManager::Build(const std::string& key, const std::string& layoutName,
+                           const std::string& category) {
     if (auto it = popups_.find(key); it != popups_.end()) {
         if (it->second->root && !it->second->root->IsDestroyed()) return it->second.get();
         popups_.erase(it);
@@ -61,14 +62,15 @@ Popup* PopupManager::Build(const std::string& key, const std::string& layoutName
     auto p = std::make_unique<Popup>();
     p->name = key;
     p->category = category;
-    node->activeSelf = false;
+    node->SetActive(false);
     if (node->name.empty()) node->name = category.empty() ? key : category + "/" + key;
     p->root = &canvas_->AddChild(std::move(node));
     auto collect = [&](const char* field, std::vector<Node*>& into) {
         if (!doc->contains(field)) return;
         for (auto& path : (*doc)[field]) {
             Node* n = path.is_string() ? p->root->FindPath(path.get<std::string>()) : nullptr;
-            if (!n && path.is_string()) log_.Warning("Popup " + key + " has no part " + path.get<std::string>());
+            if (!n && path.is_string())
+                log_.Warning("Popup " + key + " has no part " + path.get<std::string>());
             into.push_back(n);
         }
     };
@@ -95,15 +97,17 @@ Popup* PopupManager::Build(const std::string& key, const std::string& layoutName
     return built;
 }
 
-Popup* PopupManager::Get(const std::string& name) { return Build(name, "popups/" + name, ""); }
+Popup* PopupManager::Get(const std::string& name) {
+    return Build(name, "popups/" + name, "");
+}
 
 Popup* PopupManager::GetView(const std::string& category, const std::string& name) {
     return Build(category + "/" + name, "views/" + category + "_" + name, category);
 }
 
 void PopupManager::SetVisible(Popup& p, bool visible) {
-    if (p.root->activeSelf == visible) return;
-    p.root->activeSelf = visible;
+    if (p.root->ActiveSelf() == visible) return;
+    p.root->SetActive(visible);
     // Newest on top.
     if (visible) p.root->SetSiblingIndex(p.root->Parent()->Children().size() - 1);
     auto& callbacks = visible ? p.onShown : p.onHidden;
@@ -140,13 +144,14 @@ void PopupManager::ShowNextQueued() {
 bool PopupManager::IsVisible(const std::string& name) const {
     auto it = popups_.find(name);
     return it != popups_.end() && it->second->category.empty() && it->second->root &&
-           !it->second->root->IsDestroyed() && it->second->root->activeSelf;
+           !it->second->root->IsDestroyed() && it->second->root->ActiveSelf();
 }
 
 std::vector<std::string> PopupManager::VisiblePopups() const {
     std::vector<std::string> out;
     for (auto& [key, p] : popups_)
-        if (p->category.empty() && p->root && !p->root->IsDestroyed() && p->root->activeSelf) out.push_back(key);
+        if (p->category.empty() && p->root && !p->root->IsDestroyed() && p->root->ActiveSelf())
+            out.push_back(key);
     return out;
 }
 
@@ -168,13 +173,14 @@ void PopupManager::HideView(const std::string& category, const std::string& name
 bool PopupManager::IsViewVisible(const std::string& category, const std::string& name) const {
     auto it = popups_.find(category + "/" + name);
     return it != popups_.end() && it->second->root && !it->second->root->IsDestroyed() &&
-           it->second->root->activeSelf;
+           it->second->root->ActiveSelf();
 }
 
 std::vector<std::string> PopupManager::VisibleViews() const {
     std::vector<std::string> out;
     for (auto& [key, p] : popups_)
-        if (!p->category.empty() && p->root && !p->root->IsDestroyed() && p->root->activeSelf) out.push_back(key);
+        if (!p->category.empty() && p->root && !p->root->IsDestroyed() && p->root->ActiveSelf())
+            out.push_back(key);
     return out;
 }
 

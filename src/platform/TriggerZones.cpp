@@ -195,13 +195,13 @@ struct MaskView {
 // A node's world position and scale in one walk up the tree. False when the node or an ancestor is
 // inactive.
 bool WorldPlacement(const Node& node, Vec2& pos, Vec2& scale) {
-    if (!node.activeSelf) return false;
-    Vec2 p = node.localPosition;
-    Vec2 s = node.localScale;
+    if (!node.ActiveSelf()) return false;
+    Vec2 p = node.LocalPosition();
+    Vec2 s = node.LocalScale();
     for (const Node* n = node.Parent(); n; n = n->Parent()) {
-        if (!n->activeSelf) return false;
-        p = {n->localPosition.x + n->localScale.x * p.x, n->localPosition.y + n->localScale.y * p.y};
-        s = {s.x * n->localScale.x, s.y * n->localScale.y};
+        if (!n->ActiveSelf()) return false;
+        p = {n->LocalPosition().x + n->LocalScale().x * p.x, n->LocalPosition().y + n->LocalScale().y * p.y};
+        s = {s.x * n->LocalScale().x, s.y * n->LocalScale().y};
     }
     pos = p;
     scale = s;
@@ -253,9 +253,9 @@ inline bool Place(const Hot& h, Extent& e, ParentPlacements& parents) {
     Vec2 pos{0, 0};
     Vec2 scale{1, 1};
     if (const Node* node = h.node) {
-        if (node->IsDestroyed() || !node->activeSelf) return false;
-        pos = node->localPosition;
-        scale = node->localScale;
+        if (node->IsDestroyed() || !node->ActiveSelf()) return false;
+        pos = node->LocalPosition();
+        scale = node->LocalScale();
         if (const Node* parent = node->Parent()) {
             const ParentPlacements::Placement& p = parents.Of(parent);
             if (!p.active) return false;

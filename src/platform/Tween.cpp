@@ -12,12 +12,18 @@ namespace bv {
 float ApplyEase(Ease ease, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::OutCirc: return std::sqrt(1 - (t - 1) * (t - 1));
-        case Ease::InCirc: return 1 - std::sqrt(1 - t * t);
-        case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
-        case Ease::InQuad: return t * t;
-        case Ease::InOutSine: return -(std::cos(std::numbers::pi_v<float> * t) - 1) / 2;
+        case Ease::Linear:
+            return t;
+        case Ease::OutCirc:
+            return std::sqrt(1 - (t - 1) * (t - 1));
+        case Ease::InCirc:
+            return 1 - std::sqrt(1 - t * t);
+        case Ease::OutQuad:
+            return 1 - (1 - t) * (1 - t);
+        case Ease::InQuad:
+            return t * t;
+        case Ease::InOutSine:
+            return -(std::cos(std::numbers::pi_v<float> * t) - 1) / 2;
         case Ease::OutBack: {
             const float c1 = 1.70158f, c3 = c1 + 1;
             return 1 + c3 * std::pow(t - 1, 3.0f) + c1 * std::pow(t - 1, 2.0f);
@@ -51,7 +57,9 @@ Tweens::Handle& Tweens::Handle::OnComplete(std::function<void()> f) {
     if (auto* t = owner_ ? owner_->FindTween(id_) : nullptr) t->onComplete = std::move(f);
     return *this;
 }
-bool Tweens::Handle::IsActive() const { return owner_ && owner_->FindTween(id_); }
+bool Tweens::Handle::IsActive() const {
+    return owner_ && owner_->FindTween(id_);
+}
 void Tweens::Handle::Kill(bool complete) {
     auto* t = owner_ ? owner_->FindTween(id_) : nullptr;
     if (!t) return;
@@ -75,43 +83,48 @@ Tweens::Handle Tweens::Add(Node* node, double seconds, std::function<void()> beg
 Tweens::Handle Tweens::ScaleTo(Node& node, Vec2 to, double seconds) {
     auto from = std::make_shared<Vec2>();
     Node* n = &node;
-    return Add(n, seconds, [n, from] { *from = n->localScale; },
-               [n, from, to](float e, float) { n->localScale = *from + (to - *from) * e; });
+    return Add(
+        n, seconds, [n, from] { *from = n->LocalScale(); },
+        [n, from, to](float e, float) { n->SetLocalScale(*from + (to - *from) * e); });
 }
 
 Tweens::Handle Tweens::MoveTo(Node& node, Vec2 worldTo, double seconds) {
     auto from = std::make_shared<Vec2>();
     Node* n = &node;
-    return Add(n, seconds, [n, from] { *from = n->WorldPosition(); },
-               [n, from, worldTo](float e, float) { n->SetWorldPosition(*from + (worldTo - *from) * e); });
+    return Add(
+        n, seconds, [n, from] { *from = n->WorldPosition(); },
+        [n, from, worldTo](float e, float) { n->SetWorldPosition(*from + (worldTo - *from) * e); });
 }
 
 Tweens::Handle Tweens::MoveLocalTo(Node& node, Vec2 localTo, double seconds) {
     auto from = std::make_shared<Vec2>();
     Node* n = &node;
-    return Add(n, seconds, [n, from] { *from = n->localPosition; },
-               [n, from, localTo](float e, float) { n->localPosition = *from + (localTo - *from) * e; });
+    return Add(
+        n, seconds, [n, from] { *from = n->LocalPosition(); },
+        [n, from, localTo](float e, float) { n->SetLocalPosition(*from + (localTo - *from) * e); });
 }
 
 Tweens::Handle Tweens::FadeTo(Node& node, float alpha, double seconds) {
     auto from = std::make_shared<float>();
     Node* n = &node;
-    return Add(n, seconds, [n, from] { *from = n->alpha; },
-               [n, from, alpha](float e, float) { n->alpha = *from + (alpha - *from) * e; });
+    return Add(
+        n, seconds, [n, from] { *from = n->alpha; },
+        [n, from, alpha](float e, float) { n->alpha = *from + (alpha - *from) * e; });
 }
 
 Tweens::Handle Tweens::PunchScale(Node& node, Vec2 punch, double seconds, int vibrato, float elasticity) {
     auto base = std::make_shared<Vec2>();
     Node* n = &node;
-    return Add(n, seconds, [n, base] { *base = n->localScale; },
-               [n, base, punch, vibrato, elasticity](float, float raw) {
-                   // A damped oscillation that starts and ends at the resting scale.
-                   float decay = 1 - raw;
-                   float wave = std::sin(raw * std::numbers::pi_v<float> * static_cast<float>(vibrato));
-                   float k = wave * decay * (raw < 1.0f / static_cast<float>(vibrato) ? 1.0f : elasticity);
-                   if (raw >= 1) k = 0;
-                   n->localScale = *base + punch * k;
-               });
+    return Add(
+        n, seconds, [n, base] { *base = n->LocalScale(); },
+        [n, base, punch, vibrato, elasticity](float, float raw) {
+            // A damped oscillation that starts and ends at the resting scale.
+            float decay = 1 - raw;
+            float wave = std::sin(raw * std::numbers::pi_v<float> * static_cast<float>(vibrato));
+            float k = wave * decay * (raw < 1.0f / static_cast<float>(vibrato) ? 1.0f : elasticity);
+            if (raw >= 1) k = 0;
+            n->SetLocalScale(*base + punch * k);
+        });
 }
 
 Tweens::Handle Tweens::Custom(double seconds, std::function<void(float)> f, Node* boundTo) {

@@ -66,7 +66,7 @@ void World::ForEachLive(std::vector<Component*>& list, F&& f) {
         if (!c || !c->enabled || c->destroyed_) continue;
         bool active = true;
         for (const Node* n = c->node_; n; n = n->parent_)
-            if (!n->activeSelf) {
+            if (!n->ActiveSelf()) {
                 active = false;
                 break;
             }
@@ -188,7 +188,7 @@ std::vector<Node*> DrawOrder(const Node& n) {
 }
 
 Node* HitFrontToBack(Node& n, Vec2 p) {
-    if (!n.activeSelf || n.IsDestroyed()) return nullptr;
+    if (!n.ActiveSelf() || n.IsDestroyed()) return nullptr;
     auto kids = DrawOrder(n);
     for (auto it = kids.rbegin(); it != kids.rend(); ++it)
         if (Node* h = HitFrontToBack(**it, p)) return h;

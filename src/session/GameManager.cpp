@@ -4,9 +4,9 @@
 
 #include "board/PositionManager.h"
 #include "board/TowerManager.h"
+#include "persistence/MarketConstants.h"
 #include "persistence/PlayerPrefsManager.h"
 #include "platform/Localization.h"
-#include "persistence/MarketConstants.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "platform/Popups.h"
@@ -36,7 +36,9 @@ void GameManager::OnDestroy() {
     if (registered_) GetWorld().Unregister<GameManager>(this);
 }
 
-PlayerPrefsManager& GameManager::Prefs() const { return *GetWorld().Get<PlayerPrefsManager>(); }
+PlayerPrefsManager& GameManager::Prefs() const {
+    return *GetWorld().Get<PlayerPrefsManager>();
+}
 
 void GameManager::SetNodeText(const char* name, const std::string& value) {
     Node* n = GetWorld().SceneRoot().Find(name);
@@ -47,7 +49,9 @@ void GameManager::SetNodeText(const char* name, const std::string& value) {
     n->Touch();
 }
 
-std::string GameManager::NumberToDisplayText(double num) { return bv::NumberToDisplayText(num); }
+std::string GameManager::NumberToDisplayText(double num) {
+    return bv::NumberToDisplayText(num);
+}
 
 // --- properties -----------------------------------------------------------------------------------
 
@@ -112,13 +116,23 @@ void GameManager::SetAutoMerge(bool v) {
     Prefs().SetAutoMerge(v);
 }
 
-int GameManager::TowerSpawnerLevel() const { return getTowerSpawnerLevel ? getTowerSpawnerLevel() : 1; }
+int GameManager::TowerSpawnerLevel() const {
+    return getTowerSpawnerLevel ? getTowerSpawnerLevel() : 1;
+}
 
-void GameManager::SetTowerSpawnerLevel(int v) { SetNodeText("towerCreatorLevelText", std::to_string(v)); }
+void GameManager::SetTowerSpawnerLevel(int v) {
+    SetNodeText("towerCreatorLevelText", std::to_string(v));
+}
 
-std::string GameManager::GemAmountStr() const { return NumberToDisplayText(gemAmount); }
-std::string GameManager::CoinAmountStr() const { return NumberToDisplayText(coinAmount); }
-std::string GameManager::EnergyAmountStr() const { return NumberToDisplayText(energyAmount); }
+std::string GameManager::GemAmountStr() const {
+    return NumberToDisplayText(gemAmount);
+}
+std::string GameManager::CoinAmountStr() const {
+    return NumberToDisplayText(coinAmount);
+}
+std::string GameManager::EnergyAmountStr() const {
+    return NumberToDisplayText(energyAmount);
+}
 
 LevelType GameManager::CurrentLevelType() const {
     bool boss = CurrentLevelNumberInArea % PlayerPrefsManager::BossLevelMultiple == 0 ||
@@ -132,7 +146,9 @@ LevelType GameManager::NextLevelType() const {
     return boss ? LevelType::Boss : LevelType::Normal;
 }
 
-bool GameManager::BossLevelFailed() const { return Prefs().BossLevelFailed(); }
+bool GameManager::BossLevelFailed() const {
+    return Prefs().BossLevelFailed();
+}
 
 void GameManager::SetBossLevelFailed(bool v) {
     if (v) Prefs().SetFailedBossLevelNumber(currentLevelNumber);
@@ -141,11 +157,13 @@ void GameManager::SetBossLevelFailed(bool v) {
 
 // --- currencies -----------------------------------------------------------------------------------
 
-void GameManager::SendResource(bool source, const std::string& currency, int amount, const std::string& itemType,
-                               const std::string& itemId) {
+void GameManager::SendResource(bool source, const std::string& currency, int amount,
+                               const std::string& itemType, const std::string& itemId) {
     auto flow = source ? GAResourceFlowType::Source : GAResourceFlowType::Sink;
-    if (auto* ga = GetWorld().Get<GameAnalyticsManager>()) ga->NewResourceEvent(flow, currency, amount, itemType, itemId);
-    if (auto* mx = GetWorld().Get<MetrixManager>()) mx->NewResourceEvent(flow, currency, amount, itemType, itemId);
+    if (auto* ga = GetWorld().Get<GameAnalyticsManager>())
+        ga->NewResourceEvent(flow, currency, amount, itemType, itemId);
+    if (auto* mx = GetWorld().Get<MetrixManager>())
+        mx->NewResourceEvent(flow, currency, amount, itemType, itemId);
 }
 
 void GameManager::AddEnergy(int value, bool save) {
@@ -184,7 +202,9 @@ void GameManager::DecreaseCoin(int value, const std::string& itemType, const std
     SendResource(false, "Coin", value, itemType, itemId);
 }
 
-void GameManager::Add2000Gem() { SetGemAmount(gemAmount + 2000); }
+void GameManager::Add2000Gem() {
+    SetGemAmount(gemAmount + 2000);
+}
 
 // --- base tables ----------------------------------------------------------------------------------
 
@@ -193,9 +213,13 @@ void GameManager::LoadGameplayBaseValues() {
     tables_.Load(*GetWorld().Get<KeyedStore>(), FirstRun, dev, GetWorld().log);
 }
 
-void GameManager::SaveGameplayBaseValues() { tables_.Save(*GetWorld().Get<KeyedStore>(), GetWorld().log); }
+void GameManager::SaveGameplayBaseValues() {
+    tables_.Save(*GetWorld().Get<KeyedStore>(), GetWorld().log);
+}
 
-void GameManager::CalculateAreaNumber() { SetCurrentArea(tables_.CalculateAreaNumber(currentLevelNumber)); }
+void GameManager::CalculateAreaNumber() {
+    SetCurrentArea(tables_.CalculateAreaNumber(currentLevelNumber));
+}
 
 void GameManager::CalculateRoundNumber() {
     CurrentRoundNumberInArea = GameplayBaseTables::CalculateRoundNumber(CurrentLevelNumberInArea);
@@ -203,7 +227,9 @@ void GameManager::CalculateRoundNumber() {
 
 // --- level set-up ---------------------------------------------------------------------------------
 
-void GameManager::UpgradeBaseFragment() { SetTowerSpawnerLevel(TowerSpawnerLevel()); }
+void GameManager::UpgradeBaseFragment() {
+    SetTowerSpawnerLevel(TowerSpawnerLevel());
+}
 
 void GameManager::CreateTower() {
     if (auto* towers = GetWorld().Get<TowerManager>()) towers->CreateTower();
@@ -216,7 +242,7 @@ void GameManager::SetTrashActive(bool active) {
 void GameManager::CheckIfCardIsUpgradable() {
     int n = getUpgradableCardNum ? getUpgradableCardNum() : 0;
     Node* hint = GetWorld().SceneRoot().Find("cardUpgradeHint");
-    if (hint) hint->activeSelf = n > 0;
+    if (hint) hint->SetActive(n > 0);
     SetNodeText("cardUpgradeHintText", std::to_string(n));
 }
 
@@ -296,8 +322,10 @@ void GameManager::Start() {
     BossFightHasShownToUser = false;
     fightBossButtonClicked = false;
     Node& scene = GetWorld().SceneRoot();
-    if (Node* shop = scene.Find("shopViewButton")) shop->activeSelf = prefs.ShowShopViewButton() || currentLevelNumber > 20;
-    if (Node* cards = scene.Find("cardViewButton")) cards->activeSelf = prefs.ShowCardViewButton() || currentLevelNumber > 20;
+    if (Node* shop = scene.Find("shopViewButton"))
+        shop->SetActive(prefs.ShowShopViewButton() || currentLevelNumber > 20);
+    if (Node* cards = scene.Find("cardViewButton"))
+        cards->SetActive(prefs.ShowCardViewButton() || currentLevelNumber > 20);
 
     if (prefs.VersionCode() <= 6 && currentLevelNumber >= 21 && currentLevelNumber <= 50) {
         SetGemAmount(gemAmount + 400);
@@ -314,7 +342,7 @@ void GameManager::Start() {
                 p->SetImage(0, "tutorial/gem");
                 if (Node* img = p->Image(0)) {
                     img->image->nativeSize = true;
-                    img->localScale = {2, 2};
+                    img->SetLocalScale({2, 2});
                 }
                 popups->Show("IconMessagePopup");
             }

@@ -204,7 +204,7 @@ void GameManager::LevelFailSpecialOffer() {
 
 void GameManager::FightBoss() {
     fightBossButtonClicked = true;
-    if (Node* button = GetWorld().SceneRoot().Find("fightBossButton")) button->activeSelf = false;
+    if (Node* button = GetWorld().SceneRoot().Find("fightBossButton")) button->SetActive(false);
     if (auto* spawner = Spawner()) {
         spawner->DontSpawnEnemies();
         spawner->SetRemainingEnemyHealth(0);
@@ -308,7 +308,7 @@ void GameManager::UpdageLevelNumbersUI() {
         // In an area's last, shorter round the leading boxes stay hidden, so the area's last level
         // sits in the last box.
         bool shown = j > 4 * r + n - levels - 5;
-        box->activeSelf = shown;
+        box->SetActive(shown);
         setAlpha(box, text, 0.43f);
         if (!shown) continue;
         ++number;
@@ -333,7 +333,7 @@ void GameManager::UpdageLevelNumbersUI() {
             levels > 0 ? static_cast<float>(CurrentLevelNumberInArea) / static_cast<float>(levels) : 0;
         bar->Touch();
     }
-    if (Node* button = scene.Find("fightBossButton")) button->activeSelf = BossLevelFailed();
+    if (Node* button = scene.Find("fightBossButton")) button->SetActive(BossLevelFailed());
     // The fight-boss introduction of the tutorial follows here once the tutorial exists.
 }
 

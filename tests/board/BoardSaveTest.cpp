@@ -41,7 +41,7 @@ TEST_F(BoardSaveTest, SavedBoardComesBackAfterARestart) {
     EXPECT_EQ(after["fire"], before["fire"]);
     EXPECT_TRUE(FireTower(4)->doFire);
     EXPECT_FALSE(MergeTower(0)->doFire);
-    EXPECT_FLOAT_EQ(FireTower(4)->GetNode().localScale.x, UITower::TowerFireScaleConst);
+    EXPECT_FLOAT_EQ(FireTower(4)->GetNode().LocalScale().x, UITower::TowerFireScaleConst);
     EXPECT_DOUBLE_EQ(FireTower(4)->itower->ImpactDamage(), Towers().ImpactDamageAt(TowerRace::Splash, 12));
 }
 

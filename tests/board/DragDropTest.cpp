@@ -33,9 +33,9 @@ TEST_F(DragDropTest, CreationSpendsEnergyUntilItRunsOut) {
     EXPECT_EQ(MergeTower(1)->mergeLevel, 1) << "the spawner card's level";
     EXPECT_EQ(MergeTower(0)->towerRace, TowerRace::SingleTarget);
     // New towers drop in from five times their size.
-    EXPECT_FLOAT_EQ(MergeTower(1)->GetNode().localScale.x, 5.0f);
+    EXPECT_FLOAT_EQ(MergeTower(1)->GetNode().LocalScale().x, 5.0f);
     Advance(0.25);
-    EXPECT_FLOAT_EQ(MergeTower(1)->GetNode().localScale.x, 1.0f);
+    EXPECT_FLOAT_EQ(MergeTower(1)->GetNode().LocalScale().x, 1.0f);
 
     audio.played.clear();
     Tap(button);
@@ -51,18 +51,18 @@ TEST_F(DragDropTest, FullBoardCreatesNothingAndShowsTheTrash) {
     Game().CreateTower();
     EXPECT_EQ(Energy(), 100);
     EXPECT_EQ(TowerCount(), 9);
-    EXPECT_TRUE(Canvas().trash->activeSelf);
-    EXPECT_FALSE(Canvas().towerSpawnerButton->activeSelf);
+    EXPECT_TRUE(Canvas().trash->ActiveSelf());
+    EXPECT_FALSE(Canvas().towerSpawnerButton->ActiveSelf());
 }
 
 TEST_F(DragDropTest, PressingTheButtonShowsTheTrashAndTheClickStillCreates) {
     Start(6, 100);
     Node& button = *Canvas().towerSpawnerButton;
     GetWorld().Pointer().Press(button.WorldPosition());
-    EXPECT_TRUE(Canvas().trash->activeSelf);
-    EXPECT_FALSE(button.activeSelf);
+    EXPECT_TRUE(Canvas().trash->ActiveSelf());
+    EXPECT_FALSE(button.ActiveSelf());
     GetWorld().Pointer().Release(button.WorldPosition());
-    EXPECT_FALSE(Canvas().trash->activeSelf);
+    EXPECT_FALSE(Canvas().trash->ActiveSelf());
     EXPECT_NE(MergeTower(0), nullptr);
 }
 
@@ -97,12 +97,12 @@ TEST_F(DragDropTest, MergeInAFirePositionKeepsFiringAndDoesNotAutoMerge) {
     UITower& other = Put(MergePos(2), 4);
     Drag(MergePos(0), FirePos(4));
     EXPECT_FALSE(firing.doFire) << "no shots while merging";
-    EXPECT_FLOAT_EQ(firing.GetNode().localScale.x, UITower::TowerFireScaleConst);
+    EXPECT_FLOAT_EQ(firing.GetNode().LocalScale().x, UITower::TowerFireScaleConst);
     Advance(1.0);
     ASSERT_EQ(FireTower(4), &firing);
     EXPECT_EQ(firing.mergeLevel, 4);
     EXPECT_TRUE(firing.doFire);
-    EXPECT_FLOAT_EQ(firing.GetNode().localScale.x, UITower::TowerFireScaleConst);
+    EXPECT_FLOAT_EQ(firing.GetNode().LocalScale().x, UITower::TowerFireScaleConst);
     EXPECT_EQ(MergeTower(2), &other) << "a firing tower never auto-merges";
     EXPECT_EQ(other.mergeLevel, 4);
 }
@@ -119,11 +119,12 @@ TEST_F(DragDropTest, DifferentTowersSwapPlaces) {
     EXPECT_EQ(FireTower(4), &poison) << "the one that was there is first until it has walked over";
     EXPECT_TRUE(single.doFire);
     EXPECT_FALSE(poison.doFire) << "stops firing at once";
-    EXPECT_FLOAT_EQ(poison.GetNode().localScale.x, 1.0f);
+    EXPECT_FLOAT_EQ(poison.GetNode().LocalScale().x, 1.0f);
     Advance(0.32);
     EXPECT_EQ(FireTower(4), &single);
     EXPECT_EQ(MergeTower(3), &poison);
-    EXPECT_FLOAT_EQ(single.GetNode().localScale.x, UITower::TowerFireScaleConst) << "firing where it landed";
+    EXPECT_FLOAT_EQ(single.GetNode().LocalScale().x, UITower::TowerFireScaleConst)
+        << "firing where it landed";
     // Back in a merge position it merges with its equal by itself.
     EXPECT_TRUE(poison.IsMerging);
     Advance(1.0);
@@ -154,7 +155,7 @@ TEST_F(DragDropTest, LockedOrHiddenPositionsTakeNoDropAndTheTowerGoesBack) {
         EXPECT_EQ(FireTower(0), &t);
         EXPECT_EQ(t.GetNode().WorldPosition(), FirePos(0).WorldPosition());
         EXPECT_TRUE(t.doFire);
-        EXPECT_FLOAT_EQ(t.GetNode().localScale.x, UITower::TowerFireScaleConst);
+        EXPECT_FLOAT_EQ(t.GetNode().LocalScale().x, UITower::TowerFireScaleConst);
         EXPECT_TRUE(t.GetNode().raycastTarget);
         EXPECT_FALSE(Towers().DraggingTower);
         EXPECT_EQ(GameCanvasUIManager::TowerIn(target), nullptr);
@@ -177,7 +178,7 @@ TEST_F(DragDropTest, TrashRefundsThePriceOfANewTower) {
     Game().GamePlaySourceEnergy = 0;
     auto& pointer = GetWorld().Pointer();
     pointer.Press(MergePos(0).WorldPosition());
-    EXPECT_TRUE(Canvas().trash->activeSelf) << "shown while a tower is held";
+    EXPECT_TRUE(Canvas().trash->ActiveSelf()) << "shown while a tower is held";
     Vec2 to = Canvas().trash->WorldPosition();
     pointer.Move(to);
     pointer.Release(to);
@@ -186,7 +187,7 @@ TEST_F(DragDropTest, TrashRefundsThePriceOfANewTower) {
     EXPECT_EQ(Prefs().EnergyAmount(), 20) << "not saved at once";
     EXPECT_TRUE(t.GetNode().IsDestroyed());
     EXPECT_FALSE(Towers().DraggingTower);
-    EXPECT_FALSE(Canvas().trash->activeSelf);
+    EXPECT_FALSE(Canvas().trash->ActiveSelf());
     Advance(0.1);
     EXPECT_EQ(TowerCount(), 0);
 }
@@ -197,10 +198,10 @@ TEST_F(DragDropTest, HeldTowerStopsFiringAndGrowsUntilReleased) {
     auto& pointer = GetWorld().Pointer();
     pointer.Press(FirePos(0).WorldPosition());
     EXPECT_FALSE(t.doFire);
-    EXPECT_FLOAT_EQ(t.GetNode().localScale.x, UITower::TowerFireScaleConst * UITower::TowerDragScaleConst);
+    EXPECT_FLOAT_EQ(t.GetNode().LocalScale().x, UITower::TowerFireScaleConst * UITower::TowerDragScaleConst);
     pointer.Release(FirePos(0).WorldPosition());
     EXPECT_TRUE(t.doFire);
-    EXPECT_FLOAT_EQ(t.GetNode().localScale.x, UITower::TowerFireScaleConst);
+    EXPECT_FLOAT_EQ(t.GetNode().LocalScale().x, UITower::TowerFireScaleConst);
     EXPECT_EQ(Towers().DraggingTower.Get(), &t) << "a tap leaves the reference on the tapped tower";
 }
 

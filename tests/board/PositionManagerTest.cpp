@@ -173,8 +173,8 @@ TEST_F(PositionManagerTest, TrashSwitchIsLeftAloneDuringTheFirstFourLevels) {
     Node* trash = Canvas().trash;
     Node* button = Canvas().towerSpawnerButton;
     Game().SetTrashActive(true);
-    EXPECT_FALSE(trash->activeSelf);
-    EXPECT_TRUE(button->activeSelf);
+    EXPECT_FALSE(trash->ActiveSelf());
+    EXPECT_TRUE(button->ActiveSelf());
 }
 
 TEST_F(PositionManagerTest, TrashShowsWhileHeldOrWhileTheBoardIsFull) {
@@ -182,15 +182,15 @@ TEST_F(PositionManagerTest, TrashShowsWhileHeldOrWhileTheBoardIsFull) {
     Node* trash = Canvas().trash;
     Node* button = Canvas().towerSpawnerButton;
     Game().SetTrashActive(true);
-    EXPECT_TRUE(trash->activeSelf);
-    EXPECT_FALSE(button->activeSelf);
+    EXPECT_TRUE(trash->ActiveSelf());
+    EXPECT_FALSE(button->ActiveSelf());
     Game().SetTrashActive(false);
-    EXPECT_FALSE(trash->activeSelf);
-    EXPECT_TRUE(button->activeSelf);
+    EXPECT_FALSE(trash->ActiveSelf());
+    EXPECT_TRUE(button->ActiveSelf());
     for (int i = 0; i < 9; ++i) Put(MergePos(i), 1);
     Game().SetTrashActive(false);
-    EXPECT_TRUE(trash->activeSelf);
-    EXPECT_FALSE(button->activeSelf);
+    EXPECT_TRUE(trash->ActiveSelf());
+    EXPECT_FALSE(button->ActiveSelf());
 }
 
 TEST_F(PositionManagerTest, TwoTowersForTheTutorialPointer) {

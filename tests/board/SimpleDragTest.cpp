@@ -12,7 +12,7 @@ class SimpleDragTest : public BoardTest {
   protected:
     Node& Slot(const std::string& name, Vec2 at) {
         Node& n = GetWorld().SceneRoot().CreateChild(name);
-        n.localPosition = at;
+        n.SetLocalPosition(at);
         n.size = {1, 1};
         n.raycastTarget = true;
         n.dropTarget = DropTargetPart{};

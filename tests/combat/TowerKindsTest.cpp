@@ -129,7 +129,7 @@ TEST_P(TowerKinds, EachKindHitsInItsOwnWay) {
         EXPECT_TRUE(target->Move()->isPaused);
         EXPECT_EQ(near->Move()->isPaused, area);
         if (target->iceImage) {
-            EXPECT_EQ(target->iceImage->activeSelf, c.race == TowerRace::Freeze);
+            EXPECT_EQ(target->iceImage->ActiveSelf(), c.race == TowerRace::Freeze);
         }
         AdvanceTo(t0 + c.effectSeconds + 2 * kFrame);
         EXPECT_FALSE(target->Move()->isPaused);
@@ -174,7 +174,7 @@ TEST_F(AcidPuddle, PoisonsWhatWalksIntoItForThreeSeconds) {
     Enemy* tooLate = Target(3, {3, 4});
     acid.Hit(target);
     ASSERT_NE(game.Find("fireFX"), nullptr);
-    EXPECT_TRUE(game.Find("fireFX")->activeSelf) << "the puddle shows";
+    EXPECT_TRUE(game.Find("fireFX")->ActiveSelf()) << "the puddle shows";
     game.Advance(1.5);
     late->GetNode().SetWorldPosition({0.05f, 3});
     game.Advance(1.6);  // the puddle is gone now

@@ -71,9 +71,9 @@ TEST_F(TrapColliderTest, TheAcidPuddleShowsForTheTrapsLife) {
     trap->cardName = CardName::PoisonTower3;
     Node* puddle = trap->GetNode().Find("fireFX");
     ASSERT_NE(puddle, nullptr);
-    EXPECT_FALSE(puddle->activeSelf);
+    EXPECT_FALSE(puddle->ActiveSelf());
     trap->Activate();
-    EXPECT_TRUE(puddle->activeSelf);
+    EXPECT_TRUE(puddle->ActiveSelf());
     game.Advance(2.9);
     EXPECT_NE(layer->FindPath("Trap"), nullptr);
     game.Advance(0.2);

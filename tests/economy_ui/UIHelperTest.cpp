@@ -87,9 +87,9 @@ TEST_F(FloatingTexts, ARisingNumberIsGoneBeforeItsRiseEnds) {
 TEST_F(FloatingTexts, TheRewardZoomsOutAndBack) {
     Node* n = ui->PopupText("2", {0, 0}, std::nullopt, PopupMode::ZoomOutIn);
     game.Advance(0.15);
-    EXPECT_NEAR(n->localScale.x, 1.5f, 0.05f);
+    EXPECT_NEAR(n->LocalScale().x, 1.5f, 0.05f);
     game.Advance(0.1);
-    EXPECT_LT(n->localScale.x, 1.4f);
+    EXPECT_LT(n->LocalScale().x, 1.4f);
     EXPECT_FLOAT_EQ(n->text->color.a, 1.0f) << "no fade in this mode";
 }
 

@@ -76,7 +76,7 @@ TEST(EnemyDamage, ShieldCountsInSinglePrecisionUntilABreakHit) {
     GameAt at(353);
     Enemy* enemy = at.game.MakeEnemy("Shield", 1000, 1, Vec2{0, 3});
     ASSERT_TRUE(enemy->isShielded);
-    ASSERT_TRUE(enemy->shieldImage->activeSelf);
+    ASSERT_TRUE(enemy->shieldImage->ActiveSelf());
 
     enemy->Damage(100, TowerRace::Poison);
     double lost = 1000 - enemy->health;
@@ -86,7 +86,7 @@ TEST(EnemyDamage, ShieldCountsInSinglePrecisionUntilABreakHit) {
     enemy->Damage(100, TowerRace::Break);
     EXPECT_DOUBLE_EQ(1000 - enemy->health, lost + 100);
     EXPECT_FALSE(enemy->isShielded);
-    EXPECT_FALSE(enemy->shieldImage->activeSelf);
+    EXPECT_FALSE(enemy->shieldImage->ActiveSelf());
 
     enemy->Damage(100, TowerRace::Poison);
     EXPECT_DOUBLE_EQ(1000 - enemy->health, lost + 200);

@@ -45,14 +45,14 @@ class EnemyEffects : public ::testing::Test {
 TEST_F(EnemyEffects, PoisonHitsAfterEachIntervalAndShowsItsEffectOnlyForThePoisonRace) {
     Enemy* enemy = game.MakeEnemy("Purple", 1000, 1, Vec2{0, 3});
     enemy->Poisoned(2, 5, 0.3f, TowerRace::Poison);
-    EXPECT_TRUE(enemy->poisonFX->activeSelf);
+    EXPECT_TRUE(enemy->poisonFX->ActiveSelf());
     EXPECT_EQ(HitTimes(enemy, 2.0), (std::vector<double>{0.3, 0.6, 0.9, 1.2, 1.5}));
     EXPECT_DOUBLE_EQ(enemy->health, 990);
-    EXPECT_FALSE(enemy->poisonFX->activeSelf);
+    EXPECT_FALSE(enemy->poisonFX->ActiveSelf());
 
     // A freeze tower's poison damages without the effect.
     enemy->Poisoned(2, 2, 1.0f, TowerRace::Freeze);
-    EXPECT_FALSE(enemy->poisonFX->activeSelf);
+    EXPECT_FALSE(enemy->poisonFX->ActiveSelf());
     EXPECT_EQ(HitTimes(enemy, 2.5), (std::vector<double>{1.0, 2.0}));
 }
 
@@ -133,14 +133,14 @@ TEST_F(EnemyEffects, AStunDuringASlowStopsAtOnceAndRestoresTheFullSpeed) {
         return Distance(a, enemy->GetNode().WorldPosition());
     };
     enemy->Slow(1.5f);
-    EXPECT_TRUE(enemy->slowFX->activeSelf);
+    EXPECT_TRUE(enemy->slowFX->ActiveSelf());
     EXPECT_NEAR(walked(0.5), 0.5 * full * 0.5, 0.03);
 
     enemy->Stun(0.4f, TowerRace::Freeze);
-    EXPECT_TRUE(enemy->iceImage->activeSelf);
+    EXPECT_TRUE(enemy->iceImage->ActiveSelf());
     EXPECT_FLOAT_EQ(walked(0.4 - kFrame), 0);
     game.Advance(kFrame);
-    EXPECT_FALSE(enemy->iceImage->activeSelf);
+    EXPECT_FALSE(enemy->iceImage->ActiveSelf());
     EXPECT_FLOAT_EQ(enemy->Move()->speed, full);
     EXPECT_NEAR(walked(0.5), 0.5 * full, 0.03);
 }
@@ -149,7 +149,7 @@ TEST_F(EnemyEffects, ASplashStunShowsNoIceAndALaterSlowDecidesAlone) {
     Enemy* enemy = game.MakeEnemy("Purple", 1000, 1);
     game.Advance(0.5);
     enemy->Stun(1.0f, TowerRace::Splash);
-    EXPECT_FALSE(enemy->iceImage->activeSelf);
+    EXPECT_FALSE(enemy->iceImage->ActiveSelf());
     EXPECT_TRUE(enemy->Move()->isPaused);
     enemy->Slow(0.3f);  // replaces the stun: walks on at half speed, then at full
     EXPECT_FALSE(enemy->Move()->isPaused);

@@ -51,7 +51,7 @@ struct Board : ::testing::Test {
     }
     Node& MakeSlot(const std::string& name, Vec2 at) {
         Node& s = w.SceneRoot().CreateChild(name);
-        s.localPosition = at;
+        s.SetLocalPosition(at);
         s.size = {1, 1};
         s.raycastTarget = true;
         s.dropTarget = DropTargetPart{};
@@ -85,7 +85,7 @@ TEST_F(Board, DisabledDropTargetReceivesNothing) {
 }
 
 TEST_F(Board, HiddenNodesAreNotHit) {
-    slotA->activeSelf = false;
+    slotA->SetActive(false);
     w.Pointer().Press({-2, 0});
     w.Pointer().Release({-2, 0});
     EXPECT_TRUE(out.empty());

@@ -91,7 +91,7 @@ void PlayLevel(std::uint64_t seed) {
     std::vector<Node*> groups;
     for (int g = 0; g < 3; ++g) {
         Node& group = roots.emplace_back("group" + std::to_string(g));
-        group.localPosition = {rng.Range(-6, 6), rng.Range(-8, 8)};
+        group.SetLocalPosition({rng.Range(-6, 6), rng.Range(-8, 8)});
         groups.push_back(&group);
     }
     const std::uint32_t masks[] = {0b001, 0b010, 0b100, 0b110, 0b011, ~0u, 0b100, 0b010, 0};
@@ -102,9 +102,9 @@ void PlayLevel(std::uint64_t seed) {
         std::string name = "z" + std::to_string(n);
         it.group = inGroup ? groups[static_cast<std::size_t>(n) % groups.size()] : nullptr;
         it.node = inGroup ? &it.group->CreateChild(name) : &roots.emplace_back(name);
-        it.node->localPosition = at        ? *at
-                                 : inGroup ? Vec2{rng.Range(-2, 2), rng.Range(-2, 2)}
-                                           : Vec2{rng.Range(-10, 10), rng.Range(-14, 14)};
+        it.node->SetLocalPosition(at        ? *at
+                                  : inGroup ? Vec2{rng.Range(-2, 2), rng.Range(-2, 2)}
+                                            : Vec2{rng.Range(-10, 10), rng.Range(-14, 14)});
         float kind = rng.Next();
         it.kind = kind < 0.4f ? 0 : kind < 0.75f ? 1 : kind < 0.9f ? 2 : 3;
         if (layer == 2 && it.kind > 1) it.kind = 1;
@@ -130,12 +130,12 @@ void PlayLevel(std::uint64_t seed) {
     for (int n = 0; n < 120; ++n) add(n, nullptr);
 
     auto worldOf = [](const Item& it) {
-        Vec2 p = it.node->localPosition;
-        if (it.group) p = it.group->localPosition + p;
+        Vec2 p = it.node->LocalPosition();
+        if (it.group) p = it.group->LocalPosition() + p;
         return p;
     };
     auto present = [](const Item& it) {
-        return !it.removed && it.active && it.node->activeSelf && (!it.group || it.group->activeSelf);
+        return !it.removed && it.active && it.node->ActiveSelf() && (!it.group || it.group->ActiveSelf());
     };
     auto pick = [&] {
         return static_cast<std::size_t>(rng.Range(0, static_cast<float>(items.size()) - 0.5f));
@@ -148,13 +148,14 @@ void PlayLevel(std::uint64_t seed) {
             Item& it = items[i];
             if (it.removed) continue;
             if (it.kind == 3 && (step + static_cast<int>(i)) % 40 == 0)
-                it.node->localPosition = {rng.Range(-10, 10), rng.Range(-14, 14)};
-            it.node->localPosition = it.node->localPosition + it.velocity;
-            if (std::abs(it.node->localPosition.x) > 11) it.velocity.x = -it.velocity.x;
-            if (std::abs(it.node->localPosition.y) > 15) it.velocity.y = -it.velocity.y;
+                it.node->SetLocalPosition({rng.Range(-10, 10), rng.Range(-14, 14)});
+            it.node->SetLocalPosition(it.node->LocalPosition() + it.velocity);
+            if (std::abs(it.node->LocalPosition().x) > 11) it.velocity.x = -it.velocity.x;
+            if (std::abs(it.node->LocalPosition().y) > 15) it.velocity.y = -it.velocity.y;
         }
-        groups[static_cast<std::size_t>(step) % groups.size()]->localPosition.x += 0.02f;
-        if (step % 50 == 25) groups[1]->activeSelf = !groups[1]->activeSelf;
+        Node* group = groups[static_cast<std::size_t>(step) % groups.size()];
+        group->SetLocalPosition(group->LocalPosition() + Vec2{0.02f, 0});
+        if (step % 50 == 25) groups[1]->SetActive(!groups[1]->ActiveSelf());
         if (step % 5 == 3) {
             Item& it = items[pick()];
             if (!it.removed) {
@@ -248,7 +249,7 @@ TEST(TriggerZonesSteps, AListenerWithoutStaysHearsArrivalsAndDeparturesAndItsZon
 
     // Walks through both: they meet for x from 1 down to -1.
     for (int k = 0; k <= 12; ++k) {
-        enemy.localPosition = {3.0f - 0.5f * static_cast<float>(k), 0};
+        enemy.SetLocalPosition({3.0f - 0.5f * static_cast<float>(k), 0});
         zones.Step();
     }
     EXPECT_EQ(arrivals, (Events{"enter enemy", "leave enemy"}));
@@ -256,7 +257,7 @@ TEST(TriggerZonesSteps, AListenerWithoutStaysHearsArrivalsAndDeparturesAndItsZon
                              "stay range enemy", "leave range enemy"}));
 
     // The trap's zone gets a listener that wants stays: the pair goes on and it hears them.
-    enemy.localPosition = {0, 0};
+    enemy.SetLocalPosition({0, 0});
     zones.Step();
     heard.clear();
     Recorder late(&heard, "late");
@@ -312,14 +313,14 @@ TEST(TriggerZonesSteps, AListenerThatGoesAndComesBackMeetsWhatArrivedMeanwhile) 
     Node rangeNode("range"), enemy("enemy");
     zones.Add(Circle(rangeNode, 0.5f, &range, 1, 2));
     zones.Step();  // looks around: nothing
-    rangeNode.localPosition = {-0.4f, 0};
+    rangeNode.SetLocalPosition({-0.4f, 0});
     zones.Step();
     // Arrives 0.11 from the range's edge, beyond what it could reach from here in 0.1 of movement.
-    enemy.localPosition = {0.31f, 0};
+    enemy.SetLocalPosition({0.31f, 0});
     zones.Add(Circle(enemy, 0.1f, nullptr, 2, 0));
     zones.Step();
     EXPECT_TRUE(log.empty());
-    rangeNode.localPosition = {0, 0};  // back where it looked
+    rangeNode.SetLocalPosition({0, 0});  // back where it looked
     zones.Step();
     EXPECT_EQ(log, Events{"enter range enemy"});
 }
@@ -335,7 +336,7 @@ TEST(TriggerZonesSteps, ListenersMeetACrowdThatArrivesInOneStep) {
     std::deque<Node> crowd;
     for (int k = 0; k < 40; ++k) {
         Node& n = crowd.emplace_back("e" + std::to_string(k));
-        n.localPosition = {0.05f * static_cast<float>(k), 0};
+        n.SetLocalPosition({0.05f * static_cast<float>(k), 0});
         zones.Add(Circle(n, 0.2f, nullptr, 2, 0));
     }
     zones.Step();
@@ -367,7 +368,7 @@ TEST(TriggerZonesSteps, AQuietPairIsToldNoStaysUntilItMeetsAgainOrIsAskedFor) {
     ZoneId rangeZone = zones.Add(Circle(range, 1, &learner, 1, 2));
     zones.Add(Circle(a, 0.2f, nullptr, 2, 0));
     zones.Add(Circle(b, 0.2f, nullptr, 2, 0));
-    b.localPosition = {0.5f, 0};
+    b.SetLocalPosition({0.5f, 0});
     auto step = [&] {
         log.clear();
         zones.Step();
@@ -377,15 +378,15 @@ TEST(TriggerZonesSteps, AQuietPairIsToldNoStaysUntilItMeetsAgainOrIsAskedFor) {
     EXPECT_EQ(step(), (Events{"enter a", "enter b"}));
     EXPECT_EQ(step(), (Events{"stay a", "stay b"}));
     EXPECT_EQ(step(), Events{});
-    b.localPosition = {5, 0};
+    b.SetLocalPosition({5, 0});
     EXPECT_EQ(step(), Events{"leave b"});
-    b.localPosition = {0.5f, 0};
+    b.SetLocalPosition({0.5f, 0});
     EXPECT_EQ(step(), Events{"enter b"});
     EXPECT_EQ(step(), Events{"stay b"});
     EXPECT_EQ(step(), Events{});
     // Walking within the range changes nothing.
     for (int k = 0; k < 30; ++k) {
-        a.localPosition = {0.02f * static_cast<float>(k), 0};
+        a.SetLocalPosition({0.02f * static_cast<float>(k), 0});
         EXPECT_EQ(step(), Events{});
     }
     zones.TellStaysAgain(rangeZone);

@@ -58,7 +58,7 @@ class TriggerZonesTest : public ::testing::Test {
   protected:
     Node& MakeNode(const std::string& name, Vec2 p) {
         Node& n = nodes.emplace_back(name);
-        n.localPosition = p;
+        n.SetLocalPosition(p);
         return n;
     }
 
@@ -105,7 +105,7 @@ TEST_F(TriggerZonesTest, EnemyWalkingThroughARangeEntersStaysAndLeaves) {
 
     std::vector<Events> steps;
     for (int k = 0; k <= 10; ++k) {
-        enemy.localPosition.x = -3.0f + 0.5f * static_cast<float>(k);
+        enemy.SetLocalPosition({-3.0f + 0.5f * static_cast<float>(k), enemy.LocalPosition().y});
         steps.push_back(StepLog());
     }
     // Centres closer than 1.25 overlap: x from -1 to 1, steps 4 to 8.
@@ -131,8 +131,8 @@ TEST_F(TriggerZonesTest, EntersThenStaysThenLeavesEachByAddOrder) {
 
     EXPECT_EQ(StepLog(), (Events{"enter A d", "enter A e", "enter B c"}));
 
-    NodeOf(2).localPosition = {0, -0.5f};  // c: from B to A
-    NodeOf(3).localPosition = {5, 0};      // d: from A to B
+    NodeOf(2).SetLocalPosition({0, -0.5f});  // c: from B to A
+    NodeOf(3).SetLocalPosition({5, 0});      // d: from A to B
     EXPECT_EQ(StepLog(), (Events{"enter A c", "enter B d", "stay A e", "leave A d", "leave B c"}));
 }
 
@@ -140,7 +140,7 @@ TEST_F(TriggerZonesTest, TwoListeningZonesAreEachToldAboutTheOther) {
     Circle("A", {0, 0}, 1.0f);
     Circle("B", {1, 0}, 1.0f);
     EXPECT_EQ(StepLog(), (Events{"enter A B", "enter B A"}));
-    NodeOf(1).localPosition = {3, 0};
+    NodeOf(1).SetLocalPosition({3, 0});
     EXPECT_EQ(StepLog(), (Events{"leave A B", "leave B A"}));
 }
 
@@ -161,7 +161,7 @@ TEST_F(TriggerZonesTest, MaskDecidesEachSideOnItsOwn) {
         Events events;
         Recorder a(&events, "A"), b(&events, "B");
         Node na("A"), nb("B");
-        nb.localPosition = {0.5f, 0};
+        nb.SetLocalPosition({0.5f, 0});
         fresh.Add(Desc(&na, CircleShape(1), &a, c.aLayer, c.aMask));
         fresh.Add(Desc(&nb, CircleShape(1), &b, c.bLayer, c.bMask));
         fresh.Step();
@@ -183,7 +183,7 @@ TEST_F(TriggerZonesTest, TrapActivatedOverEnemiesReportsThemAndLaterArrivals) {
     EXPECT_TRUE(zones.IsActive(trap));
     EXPECT_EQ(StepLog(), (Events{"enter trap e1", "enter trap e2", "enter trap e3"}));
 
-    NodeOf(4).localPosition = {0.6f, 0};
+    NodeOf(4).SetLocalPosition({0.6f, 0});
     EXPECT_EQ(StepLog(), (Events{"enter trap e4", "stay trap e1", "stay trap e2", "stay trap e3"}));
 }
 
@@ -284,10 +284,10 @@ TEST_F(TriggerZonesTest, ZonesOfDestroyedOrInactiveNodesLeave) {
         std::function<void(Node&, Node&)> hide, show;  // given the enemy node and its parent
     };
     const Case cases[] = {
-        {"inactive node", [](Node& n, Node&) { n.activeSelf = false; },
-         [](Node& n, Node&) { n.activeSelf = true; }},
-        {"inactive parent", [](Node&, Node& p) { p.activeSelf = false; },
-         [](Node&, Node& p) { p.activeSelf = true; }},
+        {"inactive node", [](Node& n, Node&) { n.SetActive(false); },
+         [](Node& n, Node&) { n.SetActive(true); }},
+        {"inactive parent", [](Node&, Node& p) { p.SetActive(false); },
+         [](Node&, Node& p) { p.SetActive(true); }},
         {"destroyed node", [](Node& n, Node&) { n.Destroy(); }, nullptr},
         {"destroyed parent", [](Node&, Node& p) { p.Destroy(); }, nullptr},
     };
@@ -367,7 +367,7 @@ TEST_F(TriggerZonesTest, BoxesMeetCirclesAndBoxesByTheirTrueShape) {
         Events events;
         Recorder box(&events, "box");
         Node boxNode("box"), other("other");
-        other.localPosition = c.at;
+        other.SetLocalPosition(c.at);
         fresh.Add(Desc(&boxNode, BoxShape(4, 2), &box));
         fresh.Add(Desc(&other, c.shape));
         fresh.Step();
@@ -377,10 +377,10 @@ TEST_F(TriggerZonesTest, BoxesMeetCirclesAndBoxesByTheirTrueShape) {
 
 TEST_F(TriggerZonesTest, ShapesFollowTheNodesScaleAndOffset) {
     Node parent("parent");
-    parent.localPosition = {10, 0};
-    parent.localScale = {2, 0.5f};
+    parent.SetLocalPosition({10, 0});
+    parent.SetLocalScale({2, 0.5f});
     Node& child = parent.CreateChild("child");
-    child.localPosition = {1, 4};  // world (12, 2)
+    child.SetLocalPosition({1, 4});  // world (12, 2)
 
     ZoneShape circle = CircleShape(0.5f);
     circle.offset = {1, 2};  // scaled by (2, 0.5): centre (14, 3), radius 0.5 * 2 = 1
@@ -395,7 +395,7 @@ TEST_F(TriggerZonesTest, ShapesFollowTheNodesScaleAndOffset) {
     EXPECT_FALSE(at({15.05f, 3}));
 
     ZoneShape box = BoxShape(2, 2);  // 4 wide, 1 high after scale; a negative scale mirrors only
-    parent.localScale = {-2, 0.5f};
+    parent.SetLocalScale({-2, 0.5f});
     zones.SetShape(c, box);
     // child now at world (10 - 2, 2) = (8, 2)
     EXPECT_TRUE(at({9.9f, 2}));
@@ -474,14 +474,16 @@ TEST_F(TriggerZonesTest, GridFindsExactlyThePairsOfATestOfAllPairs) {
     std::set<std::pair<int, int>> before;
     int totalPairs = 0;
     for (int step = 0; step < 40; ++step) {
-        for (int i = 0; i < count; ++i) nodes[i].localPosition = nodes[i].localPosition + items[i].velocity;
+        for (int i = 0; i < count; ++i)
+            nodes[i].SetLocalPosition(nodes[i].LocalPosition() + items[i].velocity);
         std::set<std::pair<int, int>> now;
         for (int a = 0; a < count; ++a) {
             if (a % 4 == 3) continue;
             std::uint32_t mask = (a % 5 == 0) ? 0b011 : ~0u;
             for (int b = 0; b < count; ++b)
                 if (b != a && (mask & (1u << (b % 3))) &&
-                    overlaps(nodes[a].localPosition, items[a].shape, nodes[b].localPosition, items[b].shape))
+                    overlaps(nodes[a].LocalPosition(), items[a].shape, nodes[b].LocalPosition(),
+                             items[b].shape))
                     now.insert({a, b});
         }
         Events expected;
@@ -510,7 +512,7 @@ TEST_F(TriggerZonesTest, SameSceneGivesTheSameReportsWhateverCameBefore) {
         // Earlier zones that come and go leave their traces in ids and storage.
         for (int i = 0; i < churn; ++i) {
             Node& n = ns.emplace_back("old");
-            n.localPosition = {static_cast<float>(i % 7), static_cast<float>(i % 5)};
+            n.SetLocalPosition({static_cast<float>(i % 7), static_cast<float>(i % 5)});
             ZoneId id = z.Add(Desc(&n, CircleShape(0.5f), &rs.emplace_back(&events, "old")));
             if (i % 3 != 0) z.Remove(id);
             if (i % 10 == 0) z.Step();
@@ -521,14 +523,14 @@ TEST_F(TriggerZonesTest, SameSceneGivesTheSameReportsWhateverCameBefore) {
         std::vector<Node*> movers;
         for (int i = 0; i < 30; ++i) {
             Node& n = ns.emplace_back("n" + std::to_string(i));
-            n.localPosition = {static_cast<float>((i * 7) % 11) - 5, static_cast<float>((i * 3) % 13) - 6};
+            n.SetLocalPosition({static_cast<float>((i * 7) % 11) - 5, static_cast<float>((i * 3) % 13) - 6});
             z.Add(Desc(&n, CircleShape(0.4f + 0.1f * static_cast<float>(i % 4)),
                        &rs.emplace_back(&events, n.name)));
             movers.push_back(&n);
         }
         for (int step = 0; step < 30; ++step) {
             for (std::size_t i = 0; i < movers.size(); ++i)
-                movers[i]->localPosition.x += (i % 2 ? 0.15f : -0.1f);
+                movers[i]->SetLocalPosition(movers[i]->LocalPosition() + Vec2{i % 2 ? 0.15f : -0.1f, 0});
             z.Step();
         }
         return events;

@@ -12,10 +12,10 @@ TEST(Tween, ScaleReachesTargetAndCompletesOnce) {
     int done = 0;
     t.ScaleTo(n, {1.4f, 1.4f}, 0.2).SetEase(Ease::OutCirc).OnComplete([&] { ++done; });
     t.Advance(SecondsToTicks(0.1));
-    EXPECT_GT(n.localScale.x, 1.2f);  // out-circular is past halfway at half time
-    EXPECT_LT(n.localScale.x, 1.4f);
+    EXPECT_GT(n.LocalScale().x, 1.2f);  // out-circular is past halfway at half time
+    EXPECT_LT(n.LocalScale().x, 1.4f);
     t.Advance(SecondsToTicks(0.2));
-    EXPECT_FLOAT_EQ(n.localScale.x, 1.4f);
+    EXPECT_FLOAT_EQ(n.LocalScale().x, 1.4f);
     t.Advance(SecondsToTicks(0.2));
     EXPECT_EQ(done, 1);
     EXPECT_EQ(t.ActiveCount(), 0u);
@@ -26,9 +26,9 @@ TEST(Tween, YoyoGoesThereAndBack) {
     Node n("n");
     t.ScaleTo(n, {1.5f, 1.5f}, 0.15).SetLoops(2, LoopType::Yoyo);
     t.Advance(SecondsToTicks(0.15));
-    EXPECT_FLOAT_EQ(n.localScale.x, 1.5f);
+    EXPECT_FLOAT_EQ(n.LocalScale().x, 1.5f);
     t.Advance(SecondsToTicks(0.15));
-    EXPECT_FLOAT_EQ(n.localScale.x, 1.0f);
+    EXPECT_FLOAT_EQ(n.LocalScale().x, 1.0f);
     EXPECT_EQ(t.ActiveCount(), 0u);
 }
 
@@ -37,9 +37,9 @@ TEST(Tween, PunchSettlesBackAndKilledTweenDoesNotComplete) {
     Node n("n");
     t.PunchScale(n, {1, 1}, 0.1);
     t.Advance(SecondsToTicks(0.03));
-    EXPECT_NE(n.localScale.x, 1.0f);
+    EXPECT_NE(n.LocalScale().x, 1.0f);
     t.Advance(SecondsToTicks(0.1));
-    EXPECT_FLOAT_EQ(n.localScale.x, 1.0f);
+    EXPECT_FLOAT_EQ(n.LocalScale().x, 1.0f);
     int done = 0;
     auto h = t.MoveLocalTo(n, {3, 0}, 1).OnComplete([&] { ++done; });
     t.ForgetNode(&n);

@@ -85,12 +85,12 @@ TEST(WorldPhases, EachComponentIsCalledInItsPhasesEveryFrameInTheOrderItJoined) 
     // A component switched off and on, or under a node switched off and on, picks up again.
     Node& a = *scene.Find("a");
     a.GetComponent<Walker>()->enabled = false;
-    scene.Find("d")->activeSelf = false;
+    scene.Find("d")->SetActive(false);
     out.clear();
     w.Frame(kPhysicsStep);
     EXPECT_EQ(out, (Trace{"e.Fixed", "b.Update", "c.Late"}));
     a.GetComponent<Walker>()->enabled = true;
-    scene.Find("d")->activeSelf = true;
+    scene.Find("d")->SetActive(true);
     out.clear();
     w.Frame(kPhysicsStep);
     EXPECT_EQ(out, frame);

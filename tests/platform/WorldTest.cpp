@@ -116,16 +116,16 @@ TEST(World, ASecondManagerCopyRemovesItself) {
 TEST(Node, WorldPositionFollowsParentScaleAndReparenting) {
     Node root("root");
     Node& a = root.CreateChild("a");
-    a.localPosition = {1, 2};
-    a.localScale = {2, 2};
+    a.SetLocalPosition({1, 2});
+    a.SetLocalScale({2, 2});
     Node& b = a.CreateChild("b");
-    b.localPosition = {1, 1};
+    b.SetLocalPosition({1, 1});
     EXPECT_EQ(b.WorldPosition(), (Vec2{3, 4}));
     Node& c = root.CreateChild("c");
-    c.localPosition = {-1, 0};
+    c.SetLocalPosition({-1, 0});
     b.SetParent(c, true);
     EXPECT_EQ(b.WorldPosition(), (Vec2{3, 4}));
-    EXPECT_EQ(b.localPosition, (Vec2{4, 4}));
+    EXPECT_EQ(b.LocalPosition(), (Vec2{4, 4}));
     EXPECT_EQ(root.FindPath("c/b"), &b);
     EXPECT_EQ(root.FindPath("a/b"), nullptr);
 }

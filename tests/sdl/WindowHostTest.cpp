@@ -184,7 +184,7 @@ TEST_F(HostTest, RightToLeftLabelsMirrorTheirAlignment) {
         SCOPED_TRACE(c.text + (c.align == TextAlign::Left ? " left" : " right"));
         Node& label = host.App().GetWorld().SceneRoot().CreateChild("probeLabel");
         label.z = 100;
-        label.localPosition = {0, 0};
+        label.SetLocalPosition({0, 0});
         label.size = {8, 1};
         label.text = TextPart{};
         label.text->text = c.text;

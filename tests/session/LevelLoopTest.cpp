@@ -71,7 +71,7 @@ TEST(LevelFallBack, ALossSendsTheGameBackByTheRulesOfTheRound) {
         // The fallen-back level starts again after a second.
         EXPECT_TRUE(game.Game().LevelEnded == false);
         game.Advance(1.0);
-        EXPECT_EQ(game.Find("fightBossButton")->activeSelf, c.bossPending);
+        EXPECT_EQ(game.Find("fightBossButton")->ActiveSelf(), c.bossPending);
     }
 }
 
@@ -187,7 +187,7 @@ TEST(PendingBoss, TheLevelBeforeALostBossIsReplayedUntilThePlayerFightsIt) {
 
     // Level 3 is played and passed: the pending boss keeps it at 3.
     game.Advance(1.0 + kFrame);
-    EXPECT_TRUE(game.Find("fightBossButton")->activeSelf);
+    EXPECT_TRUE(game.Find("fightBossButton")->ActiveSelf());
     game.Advance(4.0);
     game.Game().LevelPassed();
     game.Advance(1.0 + kFrame);
@@ -203,7 +203,7 @@ TEST(PendingBoss, TheLevelBeforeALostBossIsReplayedUntilThePlayerFightsIt) {
     game.Advance(2.0);
     const double pressed = game.Now();
     game.Game().FightBoss();
-    EXPECT_FALSE(game.Find("fightBossButton")->activeSelf);
+    EXPECT_FALSE(game.Find("fightBossButton")->ActiveSelf());
     EXPECT_EQ(game.Game().currentLevelNumber, 4);
     auto* spawner = game.Spawner();
     game.Advance(0.6);
@@ -299,7 +299,7 @@ TEST(LevelStrip, BoxesNumberTheRoundAndLightTheCurrentLevel) {
         for (int j = 0; j < 4; ++j) {
             Node* box = game.Find("levelBox" + std::to_string(j));
             Node* text = game.Find("levelBoxText" + std::to_string(j));
-            EXPECT_EQ(box->activeSelf, c.shown[j]) << j;
+            EXPECT_EQ(box->ActiveSelf(), c.shown[j]) << j;
             if (!c.shown[j]) continue;
             EXPECT_EQ(text->text->text, c.numbers[j]) << j;
             EXPECT_FLOAT_EQ(text->WorldAlpha(), j == c.lit ? 1.0f : 0.43f) << j;

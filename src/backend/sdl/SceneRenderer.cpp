@@ -81,17 +81,17 @@ void SceneRenderer::FindGround(World& world) {
     ground_ = nullptr;
     groundRoads_.clear();
     for (auto& area : world.SceneRoot().Children()) {
-        if (!area->activeSelf) continue;
+        if (!area->ActiveSelf()) continue;
         const Node* ground = nullptr;
         for (auto& c : area->Children())
-            if (c->activeSelf && c->style == "background" && c->image &&
-                c->image->sprite.rfind("bg/", 0) == 0 && c->localScale == Vec2{1, 1} && c->rotation == 0)
+            if (c->ActiveSelf() && c->style == "background" && c->image &&
+                c->image->sprite.rfind("bg/", 0) == 0 && c->LocalScale() == Vec2{1, 1} && c->rotation == 0)
                 ground = c.get();
         if (!ground || ground->WorldAlpha() < 0.999f) continue;
         std::vector<const Node*> roads;
         float top = -1e9f;
         for (auto& c : area->Children()) {
-            if (!c->activeSelf || c.get() == ground || c->z < ground->z) continue;
+            if (!c->ActiveSelf() || c.get() == ground || c->z < ground->z) continue;
             bool road = c->style == "road" && c->points.size() >= 2 && c->WorldAlpha() >= 0.999f &&
                         c->Children().empty();
             if (road) {
@@ -104,7 +104,7 @@ void SceneRenderer::FindGround(World& world) {
         // would be covered: then the two stay apart.
         bool between = false;
         for (auto& c : area->Children()) {
-            if (!c->activeSelf || c.get() == ground ||
+            if (!c->ActiveSelf() || c.get() == ground ||
                 std::find(roads.begin(), roads.end(), c.get()) != roads.end())
                 continue;
             if (c->z >= ground->z && c->z <= top) between = true;
@@ -117,7 +117,7 @@ void SceneRenderer::FindGround(World& world) {
 }
 
 void SceneRenderer::Walk(Node& node, Frame& f) {
-    if (!node.activeSelf || node.IsDestroyed()) return;
+    if (!node.ActiveSelf() || node.IsDestroyed()) return;
     float alpha = node.WorldAlpha();
     if (alpha > 0.004f) {
         TriggerAnimations::Look look = anims_.For(node);
