@@ -11,6 +11,7 @@ Node::~Node() {
     // Children first, so a parent's components outlive its children's OnDestroy.
     children_.clear();
     if (watchSlot_ && watcher_) watcher_->NodeGone(*this);
+    if (placementListed_ && watcher_) std::erase(watcher_->changed, this);
     for (auto& c : components_) {
         if (!c->destroyed_) {
             c->destroyed_ = true;
@@ -36,7 +37,14 @@ Node& Node::AddChild(std::unique_ptr<Node> child) {
 void Node::CountWatched(PlacementWatcher* watcher, std::int64_t delta) {
     for (Node* n = this; n; n = n->parent_) {
         n->watchedBelow_ = static_cast<std::uint32_t>(static_cast<std::int64_t>(n->watchedBelow_) + delta);
-        n->watcher_ = n->watchedBelow_ ? watcher : nullptr;
+        if (n->watchedBelow_) {
+            n->watcher_ = watcher;
+        } else {
+            // No longer watched: it leaves the list of changes it may be in.
+            if (n->placementListed_ && n->watcher_) std::erase(n->watcher_->changed, n);
+            n->placementListed_ = false;
+            n->watcher_ = nullptr;
+        }
     }
 }
 

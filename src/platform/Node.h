@@ -72,12 +72,13 @@ struct AnimatorPart {
 
 class Node;
 
-// Something that follows where nodes are (the trigger zones): told when a node it watches, or a
-// node above one, changes where it stands (position, scale, active, parent, destroyed), and when
-// a node it watches goes.
+// Something that follows where nodes are (the trigger zones). A node it watches, or a node above
+// one, that changes where it stands (position, scale, active, parent, destroyed) lists itself in
+// `changed`, once until the watcher has looked (`Node::PlacementSeen`); a node it watches that goes
+// tells it.
 class PlacementWatcher {
   public:
-    virtual void PlacementChanged(Node& node) = 0;
+    std::vector<Node*> changed;
     virtual void NodeGone(Node& node) = 0;
 
   protected:
@@ -146,6 +147,7 @@ class Node {
     std::uint32_t PlacementSlot() const { return watchSlot_; }
     // Some node below this one is watched.
     bool WatchedBelow() const { return watchedBelow_ > (watchSlot_ ? 1u : 0u); }
+    void PlacementSeen() { placementListed_ = false; }
 
     Node* Parent() const { return parent_; }
     const std::vector<std::unique_ptr<Node>>& Children() const { return children_; }
@@ -192,13 +194,17 @@ class Node {
     void AttachTo(World* world);
     void MarkDestroyed();
     void PlacementChanged() {
-        if (watcher_) watcher_->PlacementChanged(*this);
+        if (watcher_ && !placementListed_) {
+            placementListed_ = true;
+            watcher_->changed.push_back(this);
+        }
     }
     // Adds (or takes away) a subtree's watched nodes to the counts of this node and its ancestors.
     void CountWatched(PlacementWatcher* watcher, std::int64_t delta);
     PlacementWatcher* watcher_ = nullptr;  // on watched nodes and their ancestors
     std::uint32_t watchSlot_ = 0;
     std::uint32_t watchedBelow_ = 0;  // watched nodes in this subtree, this one included
+    bool placementListed_ = false;    // in the watcher's `changed`
     World* world_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;
     std::vector<std::unique_ptr<Component>> components_;

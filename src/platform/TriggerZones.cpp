@@ -341,17 +341,22 @@ inline T* Room(std::vector<T>& v, std::size_t needed) {
 
 }  // namespace
 
-struct TriggerZones::Impl {
+// Zones are placed again only when something tells that they may stand elsewhere: their node (or a
+// node above it) changed where it stands, or the zone itself changed. A level's ranges and traps
+// stand still, and a step does not look at them.
+struct TriggerZones::Impl : PlacementWatcher {
     // In the order they were added, which is also increasing id order. Removed zones stay (marked)
     // until the next step begins, so a step's indices and the pointers handed to listeners hold
     // for the whole step.
     std::vector<std::unique_ptr<Zone>> zones;
     // By the same index, one for every zone: what placing it reads, what it learnt when it last
-    // looked around, where it stood in this step and the last, and whether it was filed then.
+    // looked around, where it stands, whether it takes part (is placed), listens, is filed.
     std::vector<Hot> hot;
     std::vector<Look> looks;
-    std::vector<Extent> at, lastAt;
-    std::vector<std::uint8_t> filed, lastFiled;
+    std::vector<Extent> at;
+    std::vector<std::uint8_t> placedNow, listensNow, filed;
+    std::vector<std::uint8_t> dirty;       // to be placed again at the next step
+    std::vector<std::uint32_t> slotOf;     // its node's entry in `watched` (0: no node)
     std::vector<std::uint8_t> wantsStays;  // its listener had a use for stays when this step began
     // Whether its listener has a use for stays, as last seen (read every step; the listener is
     // looked at only when it is told something).
@@ -364,7 +369,14 @@ struct TriggerZones::Impl {
     std::vector<float> moves;             // how far it moved since the last step (see Movement)
     std::vector<std::uint64_t> joinedAt;  // the last step in which it joined the filed zones
 
-    std::unordered_map<const Node*, std::uint32_t> zonesPerNode;
+    // The nodes that carry zones, by the number each node is watched under (entry 0 unused).
+    struct Watched {
+        Node* node = nullptr;
+        std::vector<std::uint32_t> zones;  // by zone index
+        std::uint32_t first = kGone;       // zones[0], read without going to the heap
+    };
+    std::vector<Watched> watched{1};
+    std::vector<std::uint32_t> freeSlots, dirtyZones, movedZones;
     std::uint32_t nextId = 1;
     std::size_t liveCount = 0;
     std::uint64_t stepNumber = 0;
@@ -373,13 +385,13 @@ struct TriggerZones::Impl {
     std::vector<LayerDrift> drifts;
 
     // Scratch kept between steps so that a step allocates nothing once the load is steady.
-    std::vector<std::uint32_t> placed, listening, arrivals;
+    std::vector<std::uint32_t> listening, arrivals;  // listening: in zone order, kept from step to step
     std::size_t arrivalCount = 0;
     std::uint32_t arrivedLayers = 0;
     std::vector<Found> nearScratch;
     std::vector<Neighbour> relookScratch;
     std::vector<float> relookDueScratch;
-    std::size_t placedCount = 0, listeningCount = 0;
+    std::size_t listeningCount = 0;
     std::uint32_t wanted = 0;
     ParentPlacements parents;
     std::vector<MaskView> masks;
@@ -394,8 +406,7 @@ struct TriggerZones::Impl {
     std::vector<std::uint32_t> bucketStart;
     std::vector<Entry> entries;
     std::vector<std::uint32_t> remap;
-    std::size_t removedCount = 0;  // removed zones still in the lists
-    std::size_t lastFiledCount = 0, stillFiledCount = 0;
+    std::size_t removedCount = 0;      // removed zones still in the lists
     std::uint32_t departedLayers = 0;  // layers a filed zone left this step
     // The listeners of the last step, by zone index.
     std::vector<std::uint32_t> lastListening;
@@ -419,8 +430,11 @@ struct TriggerZones::Impl {
         zones.push_back(std::move(z));
         looks.emplace_back();
         at.emplace_back();
-        lastAt.emplace_back();
+        placedNow.push_back(0);
+        listensNow.push_back(0);
         filed.push_back(0);
+        dirty.push_back(0);
+        slotOf.push_back(0);
         wantsStays.push_back(0);
         staysWanted.push_back(zones.back()->listener && !zones.back()->listener->staysUnused_);
         nears.emplace_back();
@@ -428,7 +442,86 @@ struct TriggerZones::Impl {
         sleeps.emplace_back();
         moves.push_back(0);
         joinedAt.push_back(0);
-        lastFiled.push_back(0);
+        const std::uint32_t i = static_cast<std::uint32_t>(zones.size() - 1);
+        if (Node* node = zones.back()->node) {
+            std::uint32_t slot = node->PlacementSlot();
+            if (!slot) {
+                if (freeSlots.empty()) {
+                    slot = static_cast<std::uint32_t>(watched.size());
+                    watched.emplace_back();
+                } else {
+                    slot = freeSlots.back();
+                    freeSlots.pop_back();
+                }
+                watched[slot].node = node;
+                node->WatchPlacement(*this, slot);
+            }
+            watched[slot].zones.push_back(i);
+            watched[slot].first = watched[slot].zones.front();
+            slotOf[i] = slot;
+        }
+        MarkDirty(i);
+    }
+
+    void MarkDirty(std::uint32_t i) {
+        if (dirty[i]) return;
+        dirty[i] = 1;
+        dirtyZones.push_back(i);
+    }
+
+    // Files a zone if it takes part and its layer is looked for: noting how far its layer drifted,
+    // whether it joined the filed zones or its layer lost one.
+    void File(std::uint32_t i) {
+        const Hot& h = hot[i];
+        const bool now = placedNow[i] && (h.layer & wanted);
+        if (now && filed[i]) {
+            LayerDrift& d = drifts[h.drift];
+            d.stepMovement = std::max(d.stepMovement, moves[i]);
+        } else if (now) {
+            arrivals.push_back(i);
+            joinedAt[i] = stepNumber;
+            arrivedLayers |= h.layer;
+        } else if (filed[i]) {
+            departedLayers |= h.layer;
+        }
+        filed[i] = now;
+    }
+
+    // The zones of a node that changed where it stands, and of the watched nodes below it, are
+    // placed again.
+    void MarkChanged(Node& node) {
+        if (std::uint32_t slot = node.PlacementSlot()) {
+            const Watched& w = watched[slot];
+            MarkDirty(w.first);
+            if (w.zones.size() > 1)
+                for (std::uint32_t i : w.zones) MarkDirty(i);
+        }
+        if (node.WatchedBelow())
+            for (const auto& child : node.Children())
+                if (child->PlacementSlot() || child->WatchedBelow()) MarkChanged(*child);
+    }
+
+    // The node is being freed: its zones go with it.
+    void NodeGone(Node& node) override {
+        const std::uint32_t slot = node.PlacementSlot();
+        if (!slot) return;
+        std::vector<std::uint32_t> gone = watched[slot].zones;
+        for (std::uint32_t i : gone)
+            if (!zones[i]->removed) MarkRemoved(i);
+    }
+
+    void Unwatch(std::uint32_t slot) {
+        Watched& w = watched[slot];
+        if (w.node) w.node->UnwatchPlacement();
+        w.node = nullptr;
+        w.zones.clear();
+        w.first = kGone;
+        freeSlots.push_back(slot);
+    }
+
+    ~Impl() {
+        for (Watched& w : watched)
+            if (w.node) w.node->UnwatchPlacement();
     }
 
     // After a change through the API: the zone looks around afresh at the next step. As a zone
@@ -440,6 +533,7 @@ struct TriggerZones::Impl {
         hot[i].drift = drift;
         looks[i].valid = false;
         sleeps[i].ok = false;
+        MarkDirty(static_cast<std::uint32_t>(i));
         const TriggerListener* listener = zones[i]->listener;
         staysWanted[i] = listener && !listener->staysUnused_;
     }
@@ -450,9 +544,15 @@ struct TriggerZones::Impl {
         hot[i].on = false;
         ++removedCount;
         --liveCount;
-        if (z.node) {
-            auto it = zonesPerNode.find(z.node);
-            if (it != zonesPerNode.end() && --it->second == 0) zonesPerNode.erase(it);
+        MarkDirty(static_cast<std::uint32_t>(i));
+        if (std::uint32_t slot = slotOf[i]) {
+            std::vector<std::uint32_t>& mine = watched[slot].zones;
+            std::erase(mine, static_cast<std::uint32_t>(i));
+            if (mine.empty())
+                Unwatch(slot);
+            else
+                watched[slot].first = mine.front();
+            slotOf[i] = 0;
         }
     }
 
@@ -475,8 +575,11 @@ struct TriggerZones::Impl {
                 hot[kept] = hot[i];
                 looks[kept] = std::move(looks[i]);
                 at[kept] = at[i];
-                lastAt[kept] = lastAt[i];
+                placedNow[kept] = placedNow[i];
+                listensNow[kept] = listensNow[i];
                 filed[kept] = filed[i];
+                dirty[kept] = dirty[i];
+                slotOf[kept] = slotOf[i];
                 wantsStays[kept] = wantsStays[i];
                 staysWanted[kept] = staysWanted[i];
                 nears[kept] = std::move(nears[i]);
@@ -484,7 +587,6 @@ struct TriggerZones::Impl {
                 sleeps[kept] = sleeps[i];
                 moves[kept] = moves[i];
                 joinedAt[kept] = joinedAt[i];
-                lastFiled[kept] = lastFiled[i];
             }
             ++kept;
         }
@@ -492,8 +594,11 @@ struct TriggerZones::Impl {
         hot.resize(kept);
         looks.resize(kept);
         at.resize(kept);
-        lastAt.resize(kept);
+        placedNow.resize(kept);
+        listensNow.resize(kept);
         filed.resize(kept);
+        dirty.resize(kept);
+        slotOf.resize(kept);
         wantsStays.resize(kept);
         staysWanted.resize(kept);
         nears.resize(kept);
@@ -501,10 +606,7 @@ struct TriggerZones::Impl {
         sleeps.resize(kept);
         moves.resize(kept);
         joinedAt.resize(kept);
-        lastFiled.resize(kept);
-        lastFiledCount = 0;
         for (std::size_t i = 0; i < kept; ++i) {
-            lastFiledCount += lastFiled[i];
             Look& look = looks[i];
             std::vector<Neighbour>& near = nears[i];
             std::vector<float>& due = dues[i];
@@ -521,10 +623,20 @@ struct TriggerZones::Impl {
             near.resize(n);
             due.resize(n);
         }
-        std::size_t n = 0;
-        for (std::uint32_t a : lastListening)
-            if (remap[a] != kGone) lastListening[n++] = remap[a];
-        lastListening.resize(n);
+        auto remapList = [&](std::vector<std::uint32_t>& list) {
+            std::size_t n = 0;
+            for (std::uint32_t a : list)
+                if (remap[a] != kGone) list[n++] = remap[a];
+            list.resize(n);
+        };
+        remapList(lastListening);
+        remapList(listening);
+        remapList(dirtyZones);
+        remapList(movedZones);
+        for (Watched& w : watched) {
+            remapList(w.zones);
+            w.first = w.zones.empty() ? kGone : w.zones.front();
+        }
     }
 
     // The layer's entry in the drift table, made on first use.
@@ -535,69 +647,60 @@ struct TriggerZones::Impl {
         return static_cast<std::uint16_t>(slot);
     }
 
-    // Places every zone and lists those that take part and those that listen, with how far each
-    // moved since the last step; returns the layers someone listens for.
-    std::uint32_t PlaceAll() {
-        const std::size_t n = zones.size();
-        std::uint32_t* present = Room(placed, n);
-        std::uint32_t* ears = Room(listening, n);
-        std::size_t presentCount = 0, earCount = 0;
-        std::uint32_t layersWanted = 0;
-        parents.Clear();
-        const Hot* h = hot.data();
-        Extent* where = at.data();
-        const Extent* then = lastAt.data();
-        std::uint8_t* isFiled = filed.data();
-        // Zones of every kind come in the order they were added, so the walk avoids branching on
-        // what a zone is.
-        for (std::uint32_t i = 0; i < n; ++i) {
-            isFiled[i] = 0;
-            if (!Place(h[i], where[i], parents)) continue;
-            present[presentCount++] = i;
-            const bool listens = h[i].listens;
-            ears[earCount] = i;
-            earCount += listens;
-            layersWanted |= listens ? h[i].mask : 0u;
-            // Where it stood in the last step is stale for a zone that was not placed then; what is
-            // measured from it then goes unused.
-            moves[i] = Movement(where[i], then[i]);
+    // Places the zones that may stand elsewhere than in the last step (their nodes told so, or they
+    // changed), with how far each moved; keeps the list of listeners; files the zones of the layers
+    // someone listens for, noting how far each layer drifted, which zones joined the filed ones and
+    // which layers lost one.
+    void PlaceChanged() {
+        for (std::uint32_t i : movedZones) moves[i] = 0;
+        movedZones.clear();
+        for (Node* node : changed) {
+            node->PlacementSeen();
+            MarkChanged(*node);
         }
-        placedCount = presentCount;
-        listeningCount = earCount;
-        return layersWanted;
-    }
-
-    // Marks the zones of wanted layers as filed, measures how far each layer drifted since the last
-    // step, lists the zones that were not filed then and notes the layers a filed zone left.
-    void TrackFiled() {
+        changed.clear();
+        parents.Clear();
         for (LayerDrift& d : drifts) d.stepMovement = 0;
-        std::uint32_t* joined = Room(arrivals, placedCount);
-        std::size_t joinedCount = 0, still = 0;
+        arrivals.clear();
         arrivedLayers = 0;
-        const Hot* h = hot.data();
-        for (std::size_t k = 0; k < placedCount; ++k) {
-            std::uint32_t i = placed[k];
-            std::uint32_t layer = h[i].layer;
-            if (!(layer & wanted)) continue;
-            filed[i] = 1;
-            if (lastFiled[i]) {
-                ++still;
-                LayerDrift& d = drifts[h[i].drift];
-                d.stepMovement = std::max(d.stepMovement, moves[i]);
-            } else {
-                joined[joinedCount++] = i;
-                joinedAt[i] = stepNumber;
-                arrivedLayers |= layer;
+        departedLayers = 0;
+        // One pass: placed, listening, filed under the layers looked for until now. Should those
+        // change (a listener came or went), every zone is filed again below.
+        bool listenersChanged = false;
+        Hot* h = hot.data();
+        for (std::uint32_t i : dirtyZones) {
+            dirty[i] = 0;
+            const bool was = placedNow[i];
+            const Extent then = at[i];
+            const bool now = Place(h[i], at[i], parents);
+            placedNow[i] = now;
+            const float movement = was && now ? Movement(at[i], then) : 0.0f;
+            moves[i] = movement;
+            if (movement != 0) movedZones.push_back(i);
+            const bool listens = now && h[i].listens;
+            if (listens != static_cast<bool>(listensNow[i])) {
+                listensNow[i] = listens;
+                listenersChanged = true;
+                auto slot = std::lower_bound(listening.begin(), listening.end(), i);
+                if (listens)
+                    listening.insert(slot, i);
+                else
+                    listening.erase(slot);
+            }
+            File(i);
+        }
+        dirtyZones.clear();
+        listeningCount = listening.size();
+        if (listenersChanged) {
+            std::uint32_t layersWanted = 0;
+            for (std::uint32_t a : listening) layersWanted |= h[a].mask;
+            if (layersWanted != wanted) {
+                wanted = layersWanted;
+                for (std::uint32_t i = 0; i < zones.size(); ++i) File(i);
             }
         }
-        arrivalCount = joinedCount;
+        arrivalCount = arrivals.size();
         for (LayerDrift& d : drifts) d.total += d.stepMovement;
-        // Zones that were filed and are not now (gone inactive, removed, or no longer looked for).
-        departedLayers = 0;
-        if (still != lastFiledCount)
-            for (std::size_t i = 0; i < zones.size(); ++i)
-                if (lastFiled[i] && !filed[i]) departedLayers |= h[i].layer;
-        lastFiledCount = still + joinedCount;
         masks.clear();
         gridsOfMask.clear();
     }
@@ -645,13 +748,12 @@ struct TriggerZones::Impl {
         builtLayers = layersNeeded;
         layers.clear();
         grids.clear();
-        Filing* out = Room(filings, placedCount);
+        Filing* out = Room(filings, zones.size());
         std::size_t count = 0;
         std::uint32_t lastLayer = 0, lastGroup = 0;
         const Hot* h = hot.data();
         const Extent* where = at.data();
-        for (std::size_t k = 0; k < placedCount; ++k) {
-            std::uint32_t i = placed[k];
+        for (std::uint32_t i = 0; i < zones.size(); ++i) {
             if (!filed[i] || !(h[i].layer & layersNeeded)) continue;
             Vec2 bounds = where[i].Bounds();
             std::uint32_t gi = GridFor(h[i].layer, 2 * std::max(bounds.x, bounds.y), lastLayer, lastGroup);
@@ -1059,16 +1161,13 @@ struct TriggerZones::Impl {
 
     void FindAndClassify() {
         ++stepNumber;
-        wanted = PlaceAll();
-        TrackFiled();
+        PlaceChanged();
         builtLayers = 0;
         layers.clear();
         grids.clear();
         usedGrids.clear();
         filedCount = 0;
         FindPairs();
-        std::swap(at, lastAt);
-        std::swap(filed, lastFiled);
     }
 
     enum class Kind { Enter, Stay, Leave };
@@ -1171,7 +1270,6 @@ ZoneId TriggerZones::Add(const ZoneDesc& desc) {
     z->active = desc.active;
     z->listener = desc.listener;
     ZoneId id = z->id;
-    if (z->node) ++impl_->zonesPerNode[z->node];
     impl_->Append(std::move(z), desc.layer, desc.mask);
     ++impl_->liveCount;
     return id;
@@ -1220,9 +1318,10 @@ void TriggerZones::TellStaysAgain(ZoneId self) {
 
 void TriggerZones::RemoveZonesOf(const Node* node) {
     // Called for every node the world frees, most of which carry no zone.
-    if (!node || !impl_->zonesPerNode.contains(node)) return;
-    for (std::size_t i = 0; i < impl_->zones.size(); ++i)
-        if (impl_->zones[i]->node == node && !impl_->zones[i]->removed) impl_->MarkRemoved(i);
+    if (!node) return;
+    const std::uint32_t slot = node->PlacementSlot();
+    if (!slot || slot >= impl_->watched.size() || impl_->watched[slot].node != node) return;
+    impl_->NodeGone(*impl_->watched[slot].node);
 }
 
 void TriggerZones::Step() {
