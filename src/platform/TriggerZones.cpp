@@ -104,12 +104,13 @@ inline float Movement(const Extent& now, const Extent& then) {
            std::abs(now.round - then.round);
 }
 
-// A zone near a listener and how the two stand (and, kept apart so that a step reads them alone,
-// the movement at which each pair is due to be tested again). Their distance changes no faster than the
-// listener's movement (see Look) grows, so the pair needs no test until that movement has grown by
-// the distance they were apart, or deep, when last tested: most pairs of a step are not tested.
+// A zone near a listener, how the two stand, and the movement at which the pair is due to be
+// tested again. Their distance changes no faster than the listener's movement (see Look) grows, so
+// the pair needs no test until that movement has grown by the distance they were apart, or deep,
+// when last tested: most pairs of a step are not tested.
 struct Neighbour {
     std::uint32_t zone;   // by zone index
+    float due;            // (in what would be padding)
     std::uint64_t since;  // the step in which they began to meet; 0 while they are apart
     bool quiet;           // the listener has no use for this pair's stays until they part
 };
@@ -121,7 +122,6 @@ struct Look {
     double drift = 0;        // the drift of the layers it looks for, summed up to then
     double path = 0;         // how far it has moved since (going away and back counts both ways)
     float allowance = 0;     // for rounding, see RoundingAllowance
-    std::uint64_t seen = 0;  // the last step it listened in
     bool valid = false;      // false: it looks around at the next step (its pairs are kept)
     float nextDue = kNever;  // the smallest due of its neighbours
     std::uint32_t loud = 0;  // pairs that meet and are not quiet
@@ -364,7 +364,6 @@ struct TriggerZones::Impl : PlacementWatcher {
     // Its neighbours in zone order, and those it meets among them: apart from the rest of what a
     // listener learnt, which every step reads.
     std::vector<std::vector<Neighbour>> nears;
-    std::vector<std::vector<float>> dues;  // the listener's movement at which each pair is tested
     std::vector<Sleep> sleeps;
     std::vector<float> moves;             // how far it moved since the last step (see Movement)
     std::vector<std::uint64_t> joinedAt;  // the last step in which it joined the filed zones
@@ -390,7 +389,6 @@ struct TriggerZones::Impl : PlacementWatcher {
     std::uint32_t arrivedLayers = 0;
     std::vector<Found> nearScratch;
     std::vector<Neighbour> relookScratch;
-    std::vector<float> relookDueScratch;
     std::size_t listeningCount = 0;
     std::uint32_t wanted = 0;
     ParentPlacements parents;
@@ -438,7 +436,6 @@ struct TriggerZones::Impl : PlacementWatcher {
         wantsStays.push_back(0);
         staysWanted.push_back(zones.back()->listener && !zones.back()->listener->staysUnused_);
         nears.emplace_back();
-        dues.emplace_back();
         sleeps.emplace_back();
         moves.push_back(0);
         joinedAt.push_back(0);
@@ -583,7 +580,6 @@ struct TriggerZones::Impl : PlacementWatcher {
                 wantsStays[kept] = wantsStays[i];
                 staysWanted[kept] = staysWanted[i];
                 nears[kept] = std::move(nears[i]);
-                dues[kept] = std::move(dues[i]);
                 sleeps[kept] = sleeps[i];
                 moves[kept] = moves[i];
                 joinedAt[kept] = joinedAt[i];
@@ -602,14 +598,12 @@ struct TriggerZones::Impl : PlacementWatcher {
         wantsStays.resize(kept);
         staysWanted.resize(kept);
         nears.resize(kept);
-        dues.resize(kept);
         sleeps.resize(kept);
         moves.resize(kept);
         joinedAt.resize(kept);
         for (std::size_t i = 0; i < kept; ++i) {
             Look& look = looks[i];
             std::vector<Neighbour>& near = nears[i];
-            std::vector<float>& due = dues[i];
             std::size_t n = 0;
             look.loud = 0;
             for (std::size_t k = 0; k < near.size(); ++k) {
@@ -617,11 +611,9 @@ struct TriggerZones::Impl : PlacementWatcher {
                 if (remap[e.zone] == kGone) continue;
                 e.zone = remap[e.zone];
                 look.loud += e.since != 0 && !e.quiet;
-                due[n] = due[k];
                 near[n++] = e;
             }
             near.resize(n);
-            due.resize(n);
         }
         auto remapList = [&](std::vector<std::uint32_t>& list) {
             std::size_t n = 0;
@@ -933,18 +925,17 @@ struct TriggerZones::Impl : PlacementWatcher {
 
     // Tests a pair and files what changed, an enter or a leave, and when the pair is due again.
     // `moved` is the listener's movement now (see Look).
-    void Test(std::uint32_t a, Look& look, Neighbour& e, float& due, float moved) {
+    void Test(std::uint32_t a, Look& look, Neighbour& e, float moved) {
         std::uint32_t b = e.zone;
         if (filed[b]) {
-            Judge(a, look, e, due, moved, Overlap(at[a], at[b]), Distance(at[a], at[b]));
+            Judge(a, look, e, moved, Overlap(at[a], at[b]), Distance(at[a], at[b]));
         } else {
-            Judge(a, look, e, due, moved, false, kNever);  // tested again when it comes back (it then joins)
+            Judge(a, look, e, moved, false, kNever);  // tested again when it comes back (it then joins)
         }
     }
 
-    void Judge(std::uint32_t a, Look& look, Neighbour& e, float& due, float moved, bool meets,
-               float distance) {
-        due = moved + std::abs(distance);
+    void Judge(std::uint32_t a, Look& look, Neighbour& e, float moved, bool meets, float distance) {
+        e.due = moved + std::abs(distance);
         if (meets && !e.since) {
             e.since = stepNumber;
             enters.push_back(PairKey(a, e.zone));
@@ -972,9 +963,7 @@ struct TriggerZones::Impl : PlacementWatcher {
     // comes in that order.
     void Relook(std::uint32_t a, Look& look, const Found* found, const Found* foundEnd) {
         std::vector<Neighbour>& fresh = relookScratch;
-        std::vector<float>& freshDue = relookDueScratch;
         fresh.clear();
-        freshDue.clear();
         std::vector<Neighbour>& near = nears[a];
         const Neighbour* old = near.data();
         const Neighbour* oldEnd = old + near.size();
@@ -990,20 +979,17 @@ struct TriggerZones::Impl : PlacementWatcher {
                 continue;
             }
             if (old == oldEnd || found->zone < old->zone) {
-                fresh.push_back(Neighbour{found->zone, 0, false});
+                fresh.push_back(Neighbour{found->zone, 0, 0, false});
             } else {
                 fresh.push_back(*old++);
             }
-            freshDue.push_back(0);
             // The search measured the distance already; the zones found are filed.
-            Judge(a, look, fresh.back(), freshDue.back(), moved, Overlap(at[a], at[found->zone]),
-                  found->distance);
+            Judge(a, look, fresh.back(), moved, Overlap(at[a], at[found->zone]), found->distance);
             ++found;
-            nextDue = std::min(nextDue, freshDue.back());
+            nextDue = std::min(nextDue, fresh.back().due);
         }
         look.nextDue = nextDue;
         near.swap(fresh);
-        dues[a].swap(freshDue);
     }
 
     // It acts again once its movement could reach a due pair or the look-ahead (a hair early rather
@@ -1017,17 +1003,16 @@ struct TriggerZones::Impl : PlacementWatcher {
     template <bool comingsAndGoings>
     void Rescan(std::uint32_t a, Look& look, float moved) {
         float nextDue = kNever;
-        std::vector<Neighbour>& near = nears[a];
-        float* due = dues[a].data();
-        const std::size_t n = near.size();
+        Neighbour* near = nears[a].data();
+        const std::size_t n = nears[a].size();
         for (std::size_t k = 0; k < n; ++k) {
-            bool test = due[k] <= moved;
+            bool test = near[k].due <= moved;
             if constexpr (comingsAndGoings) {
                 std::uint32_t b = near[k].zone;
                 test = test || joinedAt[b] == stepNumber || (near[k].since && !filed[b]);
             }
-            if (test) Test(a, look, near[k], due[k], moved);
-            nextDue = std::min(nextDue, due[k]);
+            if (test) Test(a, look, near[k], moved);
+            nextDue = std::min(nextDue, near[k].due);
         }
         look.nextDue = nextDue;
     }
@@ -1040,6 +1025,7 @@ struct TriggerZones::Impl : PlacementWatcher {
         enters.clear();
         stays.clear();
         leaves.clear();
+        std::copy(staysWanted.begin(), staysWanted.end(), wantsStays.begin());
         const std::uint32_t comingsAndGoings = arrivedLayers | departedLayers;
         std::uint32_t lastMask = 0;
         double lastDrift = 0;
@@ -1051,7 +1037,6 @@ struct TriggerZones::Impl : PlacementWatcher {
                 const std::uint32_t ahead = listening[k + 3];
                 __builtin_prefetch(&looks[ahead]);
                 __builtin_prefetch(nears[ahead].data());
-                __builtin_prefetch(dues[ahead].data());
             }
             // Most listeners of a step stand still with no pair due: one comparison each.
             const Sleep& sleep = sleeps[a];
@@ -1061,8 +1046,6 @@ struct TriggerZones::Impl : PlacementWatcher {
                     lastDrift = ViewOf(lastMask, lastView).drift;
                 }
                 if (lastDrift < sleep.wake) {
-                    looks[a].seen = stepNumber;
-                    wantsStays[a] = staysWanted[a];
                     continue;
                 }
                 // Still standing, with some pairs due and no need to look around: just those pairs
@@ -1071,9 +1054,7 @@ struct TriggerZones::Impl : PlacementWatcher {
                 const float moved = static_cast<float>(lastDrift - look.drift + look.path) + look.allowance;
                 const bool gridsAtHand = !(lastMask & wanted & ~builtLayers);
                 if (moved < (gridsAtHand ? kLookAhead * 0.5f : kLookAhead)) {
-                    look.seen = stepNumber;
                     const bool wants = staysWanted[a];
-                    wantsStays[a] = wants;
                     Rescan<false>(a, look, moved);
                     // It had no loud pairs it hears, so no stays this step; a pair that has just met
                     // may give it some from the next.
@@ -1087,7 +1068,8 @@ struct TriggerZones::Impl : PlacementWatcher {
             // How far it and the zones it looks for may have come towards each other since it looked.
             // (It listened in the last step, so it was placed then.)
             float moved = kLookAhead;
-            bool looks = !look.valid || look.seen + 1 != stepNumber;
+            // (One that did not listen in the last step has no valid look: see EndSilentListeners.)
+            bool looks = !look.valid;
             if (!looks) {
                 look.path += moves[a];
                 moved = static_cast<float>(ViewOf(mask, lastView).drift - look.drift + look.path) +
@@ -1096,9 +1078,7 @@ struct TriggerZones::Impl : PlacementWatcher {
                 // With the grids at hand, those halfway through their look-ahead look again too.
                 looks = looks || (!(mask & wanted & ~builtLayers) && moved > kLookAhead * 0.5f);
             }
-            look.seen = stepNumber;
             bool wants = staysWanted[a];
-            wantsStays[a] = wants;
             if (looks) {
                 GridsFor(mask);
                 MaskView& view = ViewOf(mask, lastView);
@@ -1149,7 +1129,6 @@ struct TriggerZones::Impl : PlacementWatcher {
                     partedAny = true;
                 }
             nears[a].clear();
-            dues[a].clear();
             sleeps[a].ok = false;
             look.valid = false;
             look.loud = 0;
