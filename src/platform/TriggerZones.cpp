@@ -341,6 +341,16 @@ inline T* Room(std::vector<T>& v, std::size_t needed) {
 
 }  // namespace
 
+// What a step reads and writes of every zone it places, side by side.
+struct State {
+    float moves = 0;         // how far it moved since the last step (see Movement)
+    std::uint32_t slot = 0;  // its node's entry in `watched` (0: no node)
+    bool dirty = false;      // to be placed again at the next step
+    bool placed = false;     // takes part
+    bool listens = false;    // in `listening`
+    bool filed = false;      // placed, and its layer is looked for
+};
+
 // Zones are placed again only when something tells that they may stand elsewhere: their node (or a
 // node above it) changed where it stands, or the zone itself changed. A level's ranges and traps
 // stand still, and a step does not look at them.
@@ -354,9 +364,7 @@ struct TriggerZones::Impl : PlacementWatcher {
     std::vector<Hot> hot;
     std::vector<Look> looks;
     std::vector<Extent> at;
-    std::vector<std::uint8_t> placedNow, listensNow, filed;
-    std::vector<std::uint8_t> dirty;       // to be placed again at the next step
-    std::vector<std::uint32_t> slotOf;     // its node's entry in `watched` (0: no node)
+    std::vector<State> states;
     std::vector<std::uint8_t> wantsStays;  // its listener had a use for stays when this step began
     // Whether its listener has a use for stays, as last seen (read every step; the listener is
     // looked at only when it is told something).
@@ -365,7 +373,6 @@ struct TriggerZones::Impl : PlacementWatcher {
     // listener learnt, which every step reads.
     std::vector<std::vector<Neighbour>> nears;
     std::vector<Sleep> sleeps;
-    std::vector<float> moves;             // how far it moved since the last step (see Movement)
     std::vector<std::uint64_t> joinedAt;  // the last step in which it joined the filed zones
 
     // The nodes that carry zones, by the number each node is watched under (entry 0 unused).
@@ -428,16 +435,11 @@ struct TriggerZones::Impl : PlacementWatcher {
         zones.push_back(std::move(z));
         looks.emplace_back();
         at.emplace_back();
-        placedNow.push_back(0);
-        listensNow.push_back(0);
-        filed.push_back(0);
-        dirty.push_back(0);
-        slotOf.push_back(0);
+        states.emplace_back();
         wantsStays.push_back(0);
         staysWanted.push_back(zones.back()->listener && !zones.back()->listener->staysUnused_);
         nears.emplace_back();
         sleeps.emplace_back();
-        moves.push_back(0);
         joinedAt.push_back(0);
         const std::uint32_t i = static_cast<std::uint32_t>(zones.size() - 1);
         if (Node* node = zones.back()->node) {
@@ -455,14 +457,14 @@ struct TriggerZones::Impl : PlacementWatcher {
             }
             watched[slot].zones.push_back(i);
             watched[slot].first = watched[slot].zones.front();
-            slotOf[i] = slot;
+            states[i].slot = slot;
         }
         MarkDirty(i);
     }
 
     void MarkDirty(std::uint32_t i) {
-        if (dirty[i]) return;
-        dirty[i] = 1;
+        if (states[i].dirty) return;
+        states[i].dirty = true;
         dirtyZones.push_back(i);
     }
 
@@ -470,18 +472,19 @@ struct TriggerZones::Impl : PlacementWatcher {
     // whether it joined the filed zones or its layer lost one.
     void File(std::uint32_t i) {
         const Hot& h = hot[i];
-        const bool now = placedNow[i] && (h.layer & wanted);
-        if (now && filed[i]) {
+        State& st = states[i];
+        const bool now = st.placed && (h.layer & wanted);
+        if (now && st.filed) {
             LayerDrift& d = drifts[h.drift];
-            d.stepMovement = std::max(d.stepMovement, moves[i]);
+            d.stepMovement = std::max(d.stepMovement, st.moves);
         } else if (now) {
             arrivals.push_back(i);
             joinedAt[i] = stepNumber;
             arrivedLayers |= h.layer;
-        } else if (filed[i]) {
+        } else if (st.filed) {
             departedLayers |= h.layer;
         }
-        filed[i] = now;
+        st.filed = now;
     }
 
     // The zones of a node that changed where it stands, and of the watched nodes below it, are
@@ -542,14 +545,14 @@ struct TriggerZones::Impl : PlacementWatcher {
         ++removedCount;
         --liveCount;
         MarkDirty(static_cast<std::uint32_t>(i));
-        if (std::uint32_t slot = slotOf[i]) {
+        if (std::uint32_t slot = states[i].slot) {
             std::vector<std::uint32_t>& mine = watched[slot].zones;
             std::erase(mine, static_cast<std::uint32_t>(i));
             if (mine.empty())
                 Unwatch(slot);
             else
                 watched[slot].first = mine.front();
-            slotOf[i] = 0;
+            states[i].slot = 0;
         }
     }
 
@@ -572,16 +575,11 @@ struct TriggerZones::Impl : PlacementWatcher {
                 hot[kept] = hot[i];
                 looks[kept] = std::move(looks[i]);
                 at[kept] = at[i];
-                placedNow[kept] = placedNow[i];
-                listensNow[kept] = listensNow[i];
-                filed[kept] = filed[i];
-                dirty[kept] = dirty[i];
-                slotOf[kept] = slotOf[i];
+                states[kept] = states[i];
                 wantsStays[kept] = wantsStays[i];
                 staysWanted[kept] = staysWanted[i];
                 nears[kept] = std::move(nears[i]);
                 sleeps[kept] = sleeps[i];
-                moves[kept] = moves[i];
                 joinedAt[kept] = joinedAt[i];
             }
             ++kept;
@@ -590,16 +588,11 @@ struct TriggerZones::Impl : PlacementWatcher {
         hot.resize(kept);
         looks.resize(kept);
         at.resize(kept);
-        placedNow.resize(kept);
-        listensNow.resize(kept);
-        filed.resize(kept);
-        dirty.resize(kept);
-        slotOf.resize(kept);
+        states.resize(kept);
         wantsStays.resize(kept);
         staysWanted.resize(kept);
         nears.resize(kept);
         sleeps.resize(kept);
-        moves.resize(kept);
         joinedAt.resize(kept);
         for (std::size_t i = 0; i < kept; ++i) {
             Look& look = looks[i];
@@ -644,7 +637,7 @@ struct TriggerZones::Impl : PlacementWatcher {
     // someone listens for, noting how far each layer drifted, which zones joined the filed ones and
     // which layers lost one.
     void PlaceChanged() {
-        for (std::uint32_t i : movedZones) moves[i] = 0;
+        for (std::uint32_t i : movedZones) states[i].moves = 0;
         movedZones.clear();
         for (Node* node : changed) {
             node->PlacementSeen();
@@ -661,17 +654,18 @@ struct TriggerZones::Impl : PlacementWatcher {
         bool listenersChanged = false;
         Hot* h = hot.data();
         for (std::uint32_t i : dirtyZones) {
-            dirty[i] = 0;
-            const bool was = placedNow[i];
+            State& st = states[i];
+            st.dirty = false;
+            const bool was = st.placed;
             const Extent then = at[i];
             const bool now = Place(h[i], at[i], parents);
-            placedNow[i] = now;
+            st.placed = now;
             const float movement = was && now ? Movement(at[i], then) : 0.0f;
-            moves[i] = movement;
+            st.moves = movement;
             if (movement != 0) movedZones.push_back(i);
             const bool listens = now && h[i].listens;
-            if (listens != static_cast<bool>(listensNow[i])) {
-                listensNow[i] = listens;
+            if (listens != st.listens) {
+                st.listens = listens;
                 listenersChanged = true;
                 auto slot = std::lower_bound(listening.begin(), listening.end(), i);
                 if (listens)
@@ -746,7 +740,7 @@ struct TriggerZones::Impl : PlacementWatcher {
         const Hot* h = hot.data();
         const Extent* where = at.data();
         for (std::uint32_t i = 0; i < zones.size(); ++i) {
-            if (!filed[i] || !(h[i].layer & layersNeeded)) continue;
+            if (!states[i].filed || !(h[i].layer & layersNeeded)) continue;
             Vec2 bounds = where[i].Bounds();
             std::uint32_t gi = GridFor(h[i].layer, 2 * std::max(bounds.x, bounds.y), lastLayer, lastGroup);
             Grid& g = grids[gi];
@@ -927,7 +921,7 @@ struct TriggerZones::Impl : PlacementWatcher {
     // `moved` is the listener's movement now (see Look).
     void Test(std::uint32_t a, Look& look, Neighbour& e, float moved) {
         std::uint32_t b = e.zone;
-        if (filed[b]) {
+        if (states[b].filed) {
             Judge(a, look, e, moved, Overlap(at[a], at[b]), Distance(at[a], at[b]));
         } else {
             Judge(a, look, e, moved, false, kNever);  // tested again when it comes back (it then joins)
@@ -1009,7 +1003,7 @@ struct TriggerZones::Impl : PlacementWatcher {
             bool test = near[k].due <= moved;
             if constexpr (comingsAndGoings) {
                 std::uint32_t b = near[k].zone;
-                test = test || joinedAt[b] == stepNumber || (near[k].since && !filed[b]);
+                test = test || joinedAt[b] == stepNumber || (near[k].since && !states[b].filed);
             }
             if (test) Test(a, look, near[k], moved);
             nextDue = std::min(nextDue, near[k].due);
@@ -1040,7 +1034,7 @@ struct TriggerZones::Impl : PlacementWatcher {
             }
             // Most listeners of a step stand still with no pair due: one comparison each.
             const Sleep& sleep = sleeps[a];
-            if (sleep.ok && moves[a] == 0 && !(sleep.mask & comingsAndGoings)) {
+            if (sleep.ok && states[a].moves == 0 && !(sleep.mask & comingsAndGoings)) {
                 if (sleep.mask != lastMask) {
                     lastMask = sleep.mask;
                     lastDrift = ViewOf(lastMask, lastView).drift;
@@ -1071,7 +1065,7 @@ struct TriggerZones::Impl : PlacementWatcher {
             // (One that did not listen in the last step has no valid look: see EndSilentListeners.)
             bool looks = !look.valid;
             if (!looks) {
-                look.path += moves[a];
+                look.path += states[a].moves;
                 moved = static_cast<float>(ViewOf(mask, lastView).drift - look.drift + look.path) +
                         look.allowance;
                 looks = moved >= kLookAhead || ((mask & arrivedLayers) && ArrivalNear(a, mask, moved));
