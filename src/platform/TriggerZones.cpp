@@ -662,7 +662,10 @@ struct TriggerZones::Impl : PlacementWatcher {
             st.placed = now;
             const float movement = was && now ? Movement(at[i], then) : 0.0f;
             st.moves = movement;
-            if (movement != 0) movedZones.push_back(i);
+            if (movement != 0) {
+                movedZones.push_back(i);
+                sleeps[i].ok = false;  // a listener that moved is not passed over
+            }
             const bool listens = now && h[i].listens;
             if (listens != st.listens) {
                 st.listens = listens;
@@ -1031,10 +1034,11 @@ struct TriggerZones::Impl : PlacementWatcher {
                 const std::uint32_t ahead = listening[k + 3];
                 __builtin_prefetch(&looks[ahead]);
                 __builtin_prefetch(nears[ahead].data());
+                if (k + 8 < listeningCount) __builtin_prefetch(&sleeps[listening[k + 8]]);
             }
             // Most listeners of a step stand still with no pair due: one comparison each.
             const Sleep& sleep = sleeps[a];
-            if (sleep.ok && states[a].moves == 0 && !(sleep.mask & comingsAndGoings)) {
+            if (sleep.ok && !(sleep.mask & comingsAndGoings)) {
                 if (sleep.mask != lastMask) {
                     lastMask = sleep.mask;
                     lastDrift = ViewOf(lastMask, lastView).drift;
