@@ -9,6 +9,60 @@
 
 namespace bv {
 
+namespace {
+
+// Free frames by size in steps of 64 bytes, up to 2 KiB; larger frames go to the heap. Under
+// AddressSanitizer every frame does, so that a frame used after it ended is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kPooledSizes = 0;
+#else
+constexpr std::size_t kPooledSizes = 32;
+#endif
+constexpr std::size_t kSizeStep = 64;
+
+struct FramePool {
+    std::vector<void*> free[kPooledSizes > 0 ? kPooledSizes : 1];
+    FramePool() = default;
+    FramePool(const FramePool&) = delete;
+    ~FramePool() {
+        for (auto& list : free)
+            for (void* frame : list) ::operator delete(frame);
+    }
+};
+
+FramePool& Pool() {
+    thread_local FramePool pool;
+    return pool;
+}
+
+std::size_t ClassOf(std::size_t size) { return (size + kSizeStep - 1) / kSizeStep; }
+
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    const std::size_t c = ClassOf(size);
+    if (c == 0 || c > kPooledSizes) return ::operator new(size);
+    std::vector<void*>& list = Pool().free[c - 1];
+    if (list.empty()) return ::operator new(c * kSizeStep);
+    void* frame = list.back();
+    list.pop_back();
+    return frame;
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    const std::size_t c = ClassOf(size);
+    if (c == 0 || c > kPooledSizes) {
+        ::operator delete(frame);
+        return;
+    }
+    std::vector<void*>& list = Pool().free[c - 1];
+    try {
+        list.push_back(frame);
+    } catch (...) {
+        ::operator delete(frame);
+    }
+}
+
 void Routine::promise_type::unhandled_exception() {
     if (scheduler) scheduler->ReportFailure(id, std::current_exception());
 }
