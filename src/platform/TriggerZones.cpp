@@ -395,6 +395,7 @@ struct TriggerZones::Impl : PlacementWatcher {
     std::size_t arrivalCount = 0;
     std::uint32_t arrivedLayers = 0;
     std::vector<Found> nearScratch;
+    std::vector<std::uint32_t> busyScratch;
     std::vector<Neighbour> relookScratch;
     std::size_t listeningCount = 0;
     std::uint32_t wanted = 0;
@@ -1026,25 +1027,35 @@ struct TriggerZones::Impl : PlacementWatcher {
         const std::uint32_t comingsAndGoings = arrivedLayers | departedLayers;
         std::uint32_t lastMask = 0;
         double lastDrift = 0;
+        // Most listeners of a step stand still with no pair due: they are passed over in a first
+        // walk without branches, which lists the others in zone order.
+        std::uint32_t* busy = Room(busyScratch, listeningCount);
+        std::size_t busyCount = 0;
         for (std::size_t k = 0; k < listeningCount; ++k) {
-            std::uint32_t a = listening[k];
+            const std::uint32_t a = listening[k];
+            const Sleep& sleep = sleeps[a];
+            if (sleep.mask != lastMask) {
+                lastMask = sleep.mask;
+                lastDrift = ViewOf(lastMask, lastView).drift;
+            }
+            const bool asleep = sleep.ok & !(sleep.mask & comingsAndGoings) & (lastDrift < sleep.wake);
+            busy[busyCount] = a;
+            busyCount += !asleep;
+        }
+        for (std::size_t k = 0; k < busyCount; ++k) {
+            std::uint32_t a = busy[k];
             // What a listener learnt lies all over the heap: ask for a later one's while this one is
-            // handled (worth a few per cent of a busy step).
-            if (k + 3 < listeningCount) {
-                const std::uint32_t ahead = listening[k + 3];
+            // handled.
+            if (k + 2 < busyCount) {
+                const std::uint32_t ahead = busy[k + 2];
                 __builtin_prefetch(&looks[ahead]);
                 __builtin_prefetch(nears[ahead].data());
-                if (k + 8 < listeningCount) __builtin_prefetch(&sleeps[listening[k + 8]]);
             }
-            // Most listeners of a step stand still with no pair due: one comparison each.
             const Sleep& sleep = sleeps[a];
             if (sleep.ok && !(sleep.mask & comingsAndGoings)) {
                 if (sleep.mask != lastMask) {
                     lastMask = sleep.mask;
                     lastDrift = ViewOf(lastMask, lastView).drift;
-                }
-                if (lastDrift < sleep.wake) {
-                    continue;
                 }
                 // Still standing, with some pairs due and no need to look around: just those pairs
                 // (what the full walk below would do, without its checks for arrivals and moves).
