@@ -665,7 +665,7 @@ struct TriggerZones::Impl : PlacementWatcher {
             st.moves = movement;
             if (movement != 0) {
                 movedZones.push_back(i);
-                sleeps[i].ok = false;  // a listener that moved is not passed over
+                if (h[i].listens) sleeps[i].ok = false;  // a listener that moved is not passed over
             }
             const bool listens = now && h[i].listens;
             if (listens != st.listens) {
