@@ -479,7 +479,8 @@ struct TriggerZones::Impl : PlacementWatcher {
             LayerDrift& d = drifts[h.drift];
             d.stepMovement = std::max(d.stepMovement, st.moves);
         } else if (now) {
-            arrivals.push_back(i);
+            std::uint32_t* out = Room(arrivals, arrivalCount + 1);
+            out[arrivalCount++] = i;
             joinedAt[i] = stepNumber;
             arrivedLayers |= h.layer;
         } else if (st.filed) {
@@ -647,28 +648,42 @@ struct TriggerZones::Impl : PlacementWatcher {
         changed.clear();
         parents.Clear();
         for (LayerDrift& d : drifts) d.stepMovement = 0;
-        arrivals.clear();
+        arrivalCount = 0;
         arrivedLayers = 0;
         departedLayers = 0;
         // One pass: placed, listening, filed under the layers looked for until now. Should those
-        // change (a listener came or went), every zone is filed again below.
+        // change (a listener came or went), every zone is filed again below. Everything the pass
+        // reads and writes goes through locals, and its lists are filled by index, so that zones
+        // do not wait on one another.
+        const std::size_t count = dirtyZones.size();
+        const std::uint32_t* dirtyList = dirtyZones.data();
+        std::uint32_t* moved = Room(movedZones, count);
+        std::uint32_t* joined = Room(arrivals, count);
+        std::size_t movedCount = 0, joinedCount = 0;
+        std::uint32_t joinedLayers = 0, leftLayers = 0;
+        const Hot* h = hot.data();
+        State* states_ = states.data();
+        Extent* where = at.data();
+        std::uint64_t* joinedStep = joinedAt.data();
+        const std::uint64_t step = stepNumber;
+        const std::uint32_t layers = wanted;
+        std::array<float, 8> most{};  // per drift slot, the first few
         bool listenersChanged = false;
-        Hot* h = hot.data();
-        for (std::uint32_t i : dirtyZones) {
-            State& st = states[i];
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::uint32_t i = dirtyList[k];
+            State& st = states_[i];
             st.dirty = false;
-            const bool was = st.placed;
-            const Extent then = at[i];
-            const bool now = Place(h[i], at[i], parents);
-            st.placed = now;
-            const float movement = was && now ? Movement(at[i], then) : 0.0f;
+            Extent now;
+            const bool placed = Place(h[i], now, parents);
+            const float movement = st.placed && placed ? Movement(now, where[i]) : 0.0f;
+            if (placed) where[i] = now;
+            st.placed = placed;
             st.moves = movement;
-            if (movement != 0) {
-                movedZones.push_back(i);
-                if (h[i].listens) sleeps[i].ok = false;  // a listener that moved is not passed over
-            }
-            const bool listens = now && h[i].listens;
-            if (listens != st.listens) {
+            moved[movedCount] = i;
+            movedCount += movement != 0;
+            const bool listens = placed && h[i].listens;
+            if (listens && movement != 0) sleeps[i].ok = false;  // a listener that moved is not passed over
+            if (listens != st.listens) [[unlikely]] {
                 st.listens = listens;
                 listenersChanged = true;
                 auto slot = std::lower_bound(listening.begin(), listening.end(), i);
@@ -677,19 +692,40 @@ struct TriggerZones::Impl : PlacementWatcher {
                 else
                     listening.erase(slot);
             }
-            File(i);
+            const bool file = placed && (h[i].layer & layers);
+            if (file && st.filed) {
+                const std::uint16_t slot = h[i].drift;
+                if (slot < most.size()) {
+                    most[slot] = std::max(most[slot], movement);
+                } else {
+                    LayerDrift& d = drifts[slot];
+                    d.stepMovement = std::max(d.stepMovement, movement);
+                }
+            } else if (file) {
+                joined[joinedCount++] = i;
+                joinedStep[i] = step;
+                joinedLayers |= h[i].layer;
+            } else if (st.filed) {
+                leftLayers |= h[i].layer;
+            }
+            st.filed = file;
         }
+        movedZones.resize(movedCount);
         dirtyZones.clear();
+        arrivalCount = joinedCount;
+        arrivedLayers = joinedLayers;
+        departedLayers = leftLayers;
+        for (std::size_t slot = 0; slot < std::min(drifts.size(), most.size()); ++slot)
+            drifts[slot].stepMovement = std::max(drifts[slot].stepMovement, most[slot]);
         listeningCount = listening.size();
         if (listenersChanged) {
             std::uint32_t layersWanted = 0;
-            for (std::uint32_t a : listening) layersWanted |= h[a].mask;
+            for (std::uint32_t a : listening) layersWanted |= hot[a].mask;
             if (layersWanted != wanted) {
                 wanted = layersWanted;
                 for (std::uint32_t i = 0; i < zones.size(); ++i) File(i);
             }
         }
-        arrivalCount = arrivals.size();
         for (LayerDrift& d : drifts) d.total += d.stepMovement;
         masks.clear();
         gridsOfMask.clear();
