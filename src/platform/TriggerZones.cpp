@@ -641,9 +641,30 @@ struct TriggerZones::Impl : PlacementWatcher {
     void PlaceChanged() {
         for (std::uint32_t i : movedZones) states[i].moves = 0;
         movedZones.clear();
-        for (Node* node : changed) {
-            node->PlacementSeen();
-            MarkChanged(*node);
+        // Most changed nodes carry one zone and nothing watched below them: those are listed here
+        // without a call each.
+        {
+            std::size_t n = dirtyZones.size();
+            std::uint32_t* list = Room(dirtyZones, n + changed.size());
+            State* st = states.data();
+            for (Node* node : changed) {
+                node->PlacementSeen();
+                const std::uint32_t slot = node->PlacementSlot();
+                const Watched& w = watched[slot];
+                if (slot && w.zones.size() == 1 && !node->WatchedBelow()) {
+                    const std::uint32_t i = w.first;
+                    list[n] = i;
+                    n += !st[i].dirty;
+                    st[i].dirty = true;
+                    continue;
+                }
+                dirtyZones.resize(n);
+                MarkChanged(*node);
+                n = dirtyZones.size();
+                list = Room(dirtyZones, n + changed.size());
+                st = states.data();
+            }
+            dirtyZones.resize(n);
         }
         changed.clear();
         parents.Clear();
