@@ -319,6 +319,60 @@ TEST_F(TriggerZonesTest, ZonesOfDestroyedOrInactiveNodesLeave) {
     }
 }
 
+// Zones are placed again only when their node, or a node above it, says it moved: moving to another
+// parent, that parent moving or switching off must all be heard.
+TEST_F(TriggerZonesTest, ZoneFollowsItsNodeToANewParentAndThatParent) {
+    Circle("range", {0, 0}, 1.0f);
+    Node& near = MakeNode("near", {0, 0});
+    Node& far = MakeNode("far", {10, 0});
+    Node& enemy = near.CreateChild("enemy");
+    zones.Add(Desc(&enemy, CircleShape(0.3f)));
+    EXPECT_EQ(StepLog(), Events{"enter range enemy"});
+    enemy.SetParent(far);
+    EXPECT_EQ(StepLog(), Events{"leave range enemy"});
+    far.SetLocalPosition({0.5f, 0});
+    EXPECT_EQ(StepLog(), Events{"enter range enemy"});
+    far.SetLocalScale({4, 4});  // the enemy's zone grows with it, and stays
+    EXPECT_EQ(StepLog(), Events{"stay range enemy"});
+    far.SetActive(false);
+    EXPECT_EQ(StepLog(), Events{"leave range enemy"});
+    far.SetActive(true);
+    near.SetLocalPosition({-20, 0});  // no longer above the enemy: nothing changes
+    EXPECT_EQ(StepLog(), Events{"enter range enemy"});
+}
+
+// Either may go first: zones that outlive their nodes forget them, nodes that outlive their zones
+// are no longer watched.
+TEST(TriggerZonesWatching, ZonesAndNodesMayGoInEitherOrder) {
+    Events events;
+    Recorder range(&events, "range");
+    Node rangeNode("range");
+    auto zones = std::make_unique<TriggerZones>();
+    Node group("group");
+    Node& enemy = group.CreateChild("enemy");
+    zones->Add(Desc(&rangeNode, CircleShape(1), &range));
+    zones->Add(Desc(&enemy, CircleShape(0.3f)));
+    zones->Step();
+    EXPECT_EQ(events, Events{"enter range enemy"});
+    EXPECT_NE(enemy.PlacementSlot(), 0u);
+    EXPECT_TRUE(group.WatchedBelow());
+    {
+        auto lone = std::make_unique<Node>("lone");
+        zones->Add(Desc(lone.get(), CircleShape(0.3f)));
+        EXPECT_EQ(zones->ZoneCount(), 3u);
+        lone->SetLocalPosition({0.2f, 0});
+    }  // freed before the step: its zone goes, unheard
+    EXPECT_EQ(zones->ZoneCount(), 2u);
+    events.clear();
+    zones->Step();
+    EXPECT_EQ(events, Events{"stay range enemy"});
+    zones.reset();
+    EXPECT_EQ(enemy.PlacementSlot(), 0u);
+    EXPECT_FALSE(group.WatchedBelow());
+    enemy.SetLocalPosition({3, 0});  // nobody to tell
+    group.SetActive(false);
+}
+
 // In a running world a destroyed enemy leaves at the next physics step of the same frame, and its
 // zone goes with the node at the end of the frame, so later steps never see it.
 TEST(TriggerZonesInWorld, DestroyedNodeLeavesThenGoesWithTheFrame) {
