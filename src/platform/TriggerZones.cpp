@@ -382,6 +382,8 @@ struct TriggerZones::Impl : PlacementWatcher {
         std::uint32_t first = kGone;       // zones[0], read without going to the heap
     };
     std::vector<Watched> watched{1};
+    // By the same number: the node's zone if it has just one (kGone otherwise), read each step.
+    std::vector<std::uint32_t> soleZone{kGone};
     std::vector<std::uint32_t> freeSlots, dirtyZones, movedZones;
     std::uint32_t nextId = 1;
     std::size_t liveCount = 0;
@@ -449,6 +451,7 @@ struct TriggerZones::Impl : PlacementWatcher {
                 if (freeSlots.empty()) {
                     slot = static_cast<std::uint32_t>(watched.size());
                     watched.emplace_back();
+                    soleZone.push_back(kGone);
                 } else {
                     slot = freeSlots.back();
                     freeSlots.pop_back();
@@ -457,7 +460,7 @@ struct TriggerZones::Impl : PlacementWatcher {
                 node->WatchPlacement(*this, slot);
             }
             watched[slot].zones.push_back(i);
-            watched[slot].first = watched[slot].zones.front();
+            NoteZonesOf(slot);
             states[i].slot = slot;
         }
         MarkDirty(i);
@@ -517,8 +520,14 @@ struct TriggerZones::Impl : PlacementWatcher {
         if (w.node) w.node->UnwatchPlacement();
         w.node = nullptr;
         w.zones.clear();
-        w.first = kGone;
+        NoteZonesOf(slot);
         freeSlots.push_back(slot);
+    }
+
+    void NoteZonesOf(std::uint32_t slot) {
+        Watched& w = watched[slot];
+        w.first = w.zones.empty() ? kGone : w.zones.front();
+        soleZone[slot] = w.zones.size() == 1 ? w.first : kGone;
     }
 
     ~Impl() {
@@ -553,7 +562,7 @@ struct TriggerZones::Impl : PlacementWatcher {
             if (mine.empty())
                 Unwatch(slot);
             else
-                watched[slot].first = mine.front();
+                NoteZonesOf(slot);
             states[i].slot = 0;
         }
     }
@@ -620,9 +629,9 @@ struct TriggerZones::Impl : PlacementWatcher {
         remapList(listening);
         remapList(dirtyZones);
         remapList(movedZones);
-        for (Watched& w : watched) {
-            remapList(w.zones);
-            w.first = w.zones.empty() ? kGone : w.zones.front();
+        for (std::uint32_t slot = 0; slot < watched.size(); ++slot) {
+            remapList(watched[slot].zones);
+            NoteZonesOf(slot);
         }
     }
 
@@ -647,12 +656,11 @@ struct TriggerZones::Impl : PlacementWatcher {
             std::size_t n = dirtyZones.size();
             std::uint32_t* list = Room(dirtyZones, n + changed.size());
             State* st = states.data();
+            const std::uint32_t* sole = soleZone.data();
             for (Node* node : changed) {
                 node->PlacementSeen();
-                const std::uint32_t slot = node->PlacementSlot();
-                const Watched& w = watched[slot];
-                if (slot && w.zones.size() == 1 && !node->WatchedBelow()) {
-                    const std::uint32_t i = w.first;
+                const std::uint32_t i = sole[node->PlacementSlot()];  // slot 0 has none
+                if (i != kGone && !node->WatchedBelow()) {
                     list[n] = i;
                     n += !st[i].dirty;
                     st[i].dirty = true;
@@ -663,6 +671,7 @@ struct TriggerZones::Impl : PlacementWatcher {
                 n = dirtyZones.size();
                 list = Room(dirtyZones, n + changed.size());
                 st = states.data();
+                sole = soleZone.data();
             }
             dirtyZones.resize(n);
         }
