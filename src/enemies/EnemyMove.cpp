@@ -49,12 +49,15 @@ void EnemyMove::FixedUpdate() {
     if (isPaused || (game && game->IsPlayPaused) || !road) return;
     Node& node = GetNode();
     Vec2 position = node.LocalPosition();
-    if (Distance(position, targetPosition) < 0.05f && roadIndex < static_cast<int>(road->size())) {
+    Vec2 toTarget = targetPosition - position;
+    float length = toTarget.Length();  // the same as the distance to the target, to the bit
+    if (length < 0.05f && roadIndex < static_cast<int>(road->size())) {
         startPosition = targetPosition;
         targetPosition = (*road)[roadIndex];
         ++roadIndex;
+        toTarget = targetPosition - position;
+        length = toTarget.Length();
     }
-    Vec2 toTarget = targetPosition - position;
     if (doRotate) {
         if (smoothRotation) {
             // Turns from where it faces now towards the next waypoint.
@@ -69,7 +72,6 @@ void EnemyMove::FixedUpdate() {
         }
         if (x != 0 || y != 0) node.rotation = std::atan2(y, x) * 180.0f / std::numbers::pi_v<float>;
     }
-    float length = toTarget.Length();
     if (length > 0) node.SetLocalPosition(position + toTarget * (speed * kPhysicsStepSeconds / length));
 }
 
