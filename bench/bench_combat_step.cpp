@@ -96,7 +96,9 @@ struct Fight : bench::CombatBenchLevel {
 
 // Instruction counts, which a shared machine does not disturb: run under
 //   valgrind --tool=callgrind --toggle-collect='*MeasuredStep*' bench_combat_step
-// and divide the collected instructions by the calls of MeasuredStep.
+// and divide the collected instructions by the calls of TriggerZones::Impl::FindPairs (one per
+// physics step). The calls of MeasuredStep itself begin outside the collection and are not all
+// counted. Instructions tell little of this step's time, which is mostly waiting on memory.
 [[gnu::noinline]] void MeasuredStep(World& world) {
     world.PhysicsStep();
 }
