@@ -177,33 +177,46 @@ void Enemy::ShowDamageNumber(double damage, TowerRace race, Vec2 position) {
 // --- poison and infection (one slot) --------------------------------------------------------------
 
 void Enemy::Poisoned(double damagePerInterval, int damageCount, float damageInterval, TowerRace race) {
+    // A new poison replaces the one the enemy has. When that one is waiting for its next dose, it
+    // carries on with the new parameters, beginning its wait again as a new poison would; the same
+    // as stopping it and starting another, without a new routine at each trap hit.
+    if (poison_ && damageCount > 0 && HasWorld() && GetWorld().Routines().WaitsOnTime(poisonSlot_)) {
+        *poison_ = Poison{damagePerInterval, damageCount, damageInterval, race};
+        if (race == TowerRace::Poison) SetEffect(poisonFX, true);
+        GetWorld().Routines().WaitAgain(poisonSlot_, SecondsToTicks(damageInterval));
+        return;
+    }
     StopRoutine(poisonSlot_);
-    poisonSlot_ = StartRoutine(PoisonRoutine(damagePerInterval, damageCount, damageInterval, race));
+    poison_ = nullptr;
+    poisonSlot_ = StartRoutine(PoisonRoutine(Poison{damagePerInterval, damageCount, damageInterval, race}));
 }
 
-Routine Enemy::PoisonRoutine(double damagePerInterval, int damageCount, float damageInterval,
-                             TowerRace race) {
-    const bool showsPoison = race == TowerRace::Poison;
-    int remaining = damageCount;
+Routine Enemy::PoisonRoutine(Poison poison) {
+    // Read only while this routine, in poisonSlot_, waits: whoever replaces it clears the pointer
+    // first, and once it has ended poisonSlot_ no longer finds it.
+    poison_ = &poison;
+    int& remaining = poison.damageCount;
     for (;;) {
+        const bool showsPoison = poison.race == TowerRace::Poison;
         if (remaining <= 0) {
             if (showsPoison) SetEffect(poisonFX, false);
             co_return;
         }
         if (showsPoison) SetEffect(poisonFX, true);
-        co_await Wait(damageInterval);
+        co_await Wait(poison.damageInterval);
         if (!Exists()) {
             GetWorld().log.Info("Enemy is not alive anymore");
-            if (showsPoison) SetEffect(poisonFX, false);
+            if (poison.race == TowerRace::Poison) SetEffect(poisonFX, false);
             co_return;
         }
-        Damage(damagePerInterval, race);
+        Damage(poison.damagePerInterval, poison.race);
         --remaining;
     }
 }
 
 void Enemy::Infect(double damagePerInterval, int damageCount, float damageInterval, float splashRadius) {
     StopRoutine(poisonSlot_);
+    poison_ = nullptr;
     infection = InfectionParameters{damagePerInterval, damageCount, damageInterval, splashRadius};
     poisonSlot_ = StartRoutine(InfectionRoutine());
 }

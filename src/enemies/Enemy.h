@@ -98,7 +98,13 @@ class Enemy : public Component, public ITrap {
     void OnDestroy() override;
 
   private:
-    Routine PoisonRoutine(double damagePerInterval, int damageCount, float damageInterval, TowerRace race);
+    struct Poison {
+        double damagePerInterval;
+        int damageCount;
+        float damageInterval;
+        TowerRace race;
+    };
+    Routine PoisonRoutine(Poison poison);
     Routine InfectionRoutine();
     Routine MovementRoutine(float duration, float speed, FreezeMode mode);
     void UpdateHealthBar();
@@ -111,6 +117,9 @@ class Enemy : public Component, public ITrap {
     bool detectable_ = false;
     bool infected_ = false;
     RoutineHandle poisonSlot_;
+    // When the routine in poisonSlot_ is a poison: its parameters, in its frame (valid while it
+    // waits; see PoisonRoutine).
+    Poison* poison_ = nullptr;
     RoutineHandle movementSlot_;
 };
 

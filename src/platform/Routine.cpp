@@ -35,7 +35,9 @@ FramePool& Pool() {
     return pool;
 }
 
-std::size_t ClassOf(std::size_t size) { return (size + kSizeStep - 1) / kSizeStep; }
+std::size_t ClassOf(std::size_t size) {
+    return (size + kSizeStep - 1) / kSizeStep;
+}
 
 }  // namespace
 
@@ -43,7 +45,7 @@ void* Routine::promise_type::operator new(std::size_t size) {
     const std::size_t c = ClassOf(size);
     if (c == 0 || c > kPooledSizes) return ::operator new(size);
     std::vector<void*>& list = Pool().free[c - 1];
-    if (list.empty()) return ::operator new(c * kSizeStep);
+    if (list.empty()) return ::operator new(c* kSizeStep);
     void* frame = list.back();
     list.pop_back();
     return frame;
@@ -118,6 +120,7 @@ RoutineHandle Scheduler::Start(Routine routine, const void* owner) {
     Slot& slot = slots_[index];
     ++slot.generation;
     slot.live = true;
+    slot.timedWait = false;
     slot.entry = Entry{h, owner, nullptr};
     ++liveCount_;
     std::uint64_t id = IdOf(index, slot.generation);
@@ -131,6 +134,7 @@ void Scheduler::Resume(std::uint64_t id) {
     Entry* entry = Lookup(id);
     if (!entry) return;
     auto h = entry->handle;
+    slots_[static_cast<std::size_t>(SlotIndexOf(id))].timedWait = false;
     running_.push_back(id);
     h.resume();
     running_.pop_back();
@@ -153,6 +157,7 @@ void Scheduler::Finish(std::uint64_t id) {
     auto h = entry->handle;
     auto index = static_cast<std::uint32_t>(SlotIndexOf(id));
     slots_[index].live = false;
+    slots_[index].timedWait = false;
     slots_[index].entry = Entry{};
     freeSlots_.push_back(index);
     --liveCount_;
@@ -178,7 +183,25 @@ void Scheduler::StopAllOwnedBy(const void* owner) {
 }
 
 void Scheduler::ScheduleAfter(std::uint64_t id, Ticks ticks) {
-    PushTimed(Timed{now_ + (ticks < 0 ? 0 : ticks), nextSeq_++, Waiting{id, frame_}});
+    std::uint32_t serial = 0;
+    if (Lookup(id)) {
+        Slot& slot = slots_[static_cast<std::size_t>(SlotIndexOf(id))];
+        slot.timedWait = true;
+        serial = ++slot.waitSerial;
+    }
+    PushTimed(Timed{now_ + (ticks < 0 ? 0 : ticks), nextSeq_++, Waiting{id, frame_, serial}});
+}
+
+bool Scheduler::WaitsOnTime(RoutineHandle handle) const {
+    if (!Lookup(handle.id)) return false;
+    if (!slots_[static_cast<std::size_t>(SlotIndexOf(handle.id))].timedWait) return false;
+    return std::find(running_.begin(), running_.end(), handle.id) == running_.end();
+}
+
+bool Scheduler::WaitAgain(RoutineHandle handle, Ticks ticks) {
+    if (!WaitsOnTime(handle)) return false;
+    ScheduleAfter(handle.id, ticks);
+    return true;
 }
 
 void Scheduler::PushTimed(const Timed& t) {
@@ -234,7 +257,12 @@ void Scheduler::RunDue(Ticks now) {
         if (!timedDue && !condDue) break;
         std::uint64_t id;
         if (timedDue && (!condDue || timed_.front().seq < c->first)) {
-            id = PopTimed().waiting.id;
+            const Waiting w = PopTimed().waiting;
+            id = w.id;
+            // A wait begun again (WaitAgain) leaves its first entry behind: that one is stale.
+            if (const Entry* r = Lookup(id);
+                r && slots_[static_cast<std::size_t>(SlotIndexOf(id))].waitSerial != w.serial)
+                continue;
         } else {
             id = c->second.id;
             if (Entry* r = Lookup(id)) r->condition = nullptr;

@@ -164,6 +164,11 @@ class Scheduler {
     void Stop(RoutineHandle handle);
     void StopAllOwnedBy(const void* owner);
     bool IsRunning(RoutineHandle handle) const { return Lookup(handle.id) != nullptr; }
+    // Whether the routine is suspended in a timed wait (not running, not waiting on a condition).
+    bool WaitsOnTime(RoutineHandle handle) const;
+    // Begins its timed wait again, for this long from now, as if it had just begun it: the wait it
+    // was in is forgotten. False (and nothing done) unless WaitsOnTime.
+    bool WaitAgain(RoutineHandle handle, Ticks ticks);
     std::size_t RunningCount() const { return liveCount_; }
 
     // Starts a new frame at game time now: waits begun from here on count from now and resume in a
@@ -195,6 +200,8 @@ class Scheduler {
         Entry entry;
         std::uint32_t generation = 0;
         bool live = false;
+        bool timedWait = false;        // suspended in a timed wait
+        std::uint32_t waitSerial = 0;  // of its latest timed wait; older ones are stale
     };
     Entry* Lookup(std::uint64_t id);
     const Entry* Lookup(std::uint64_t id) const;
@@ -210,6 +217,7 @@ class Scheduler {
     struct Waiting {
         std::uint64_t id;
         std::uint64_t frame;  // frame in which the wait began
+        std::uint32_t serial = 0;
     };
     std::uint64_t frame_ = 1;
     // Timed waits, a heap on (due tick, sequence): the earliest on top.

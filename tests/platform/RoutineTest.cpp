@@ -48,6 +48,37 @@ Routine FrameCounter(int& frames) {
     }
 }
 
+Routine Ticker(std::vector<std::string>& out, std::string name, double wait, int times) {
+    for (int k = 0; k < times; ++k) {
+        co_await Wait(wait);
+        out.push_back(name + ":" + std::to_string(k));
+    }
+}
+
+// A wait begun again counts from then and takes its place among waits as if just begun; the wait it
+// replaced never resumes the routine.
+TEST(Scheduler, WaitBegunAgainReplacesTheOldOne) {
+    Scheduler s;
+    std::vector<std::string> out;
+    auto a = s.Start(Ticker(out, "a", 1.0, 2));
+    EXPECT_TRUE(s.WaitsOnTime(a));
+    s.BeginFrame(SecondsToTicks(0.2));
+    s.RunDue(SecondsToTicks(0.2));
+    s.Start(Ticker(out, "b", 0.5, 1));  // due at 0.7, begun before a's new wait
+    EXPECT_TRUE(s.WaitAgain(a, SecondsToTicks(0.5)));
+    for (double t : {0.69, 0.7, 1.0, 1.19}) {
+        s.BeginFrame(SecondsToTicks(t));
+        s.RunDue(SecondsToTicks(t));
+    }
+    EXPECT_EQ(out, (std::vector<std::string>{"b:0", "a:0"}));  // nothing at 1.0
+    s.BeginFrame(SecondsToTicks(1.7));
+    s.RunDue(SecondsToTicks(1.7));
+    EXPECT_EQ(out.back(), "a:1");
+    EXPECT_FALSE(s.IsRunning(a));
+    EXPECT_FALSE(s.WaitsOnTime(a));
+    EXPECT_FALSE(s.WaitAgain(a, 1));
+}
+
 TEST(Scheduler, NextFrameResumesOncePerPhase) {
     Scheduler s;
     int frames = 0;
