@@ -196,17 +196,18 @@ Routine Enemy::PoisonRoutine(Poison poison) {
     // first, and once it has ended poisonSlot_ no longer finds it.
     poison_ = &poison;
     int& remaining = poison.damageCount;
+    // (A new poison may change the race while it waits.)
+    auto shows = [&poison] { return poison.race == TowerRace::Poison; };
     for (;;) {
-        const bool showsPoison = poison.race == TowerRace::Poison;
         if (remaining <= 0) {
-            if (showsPoison) SetEffect(poisonFX, false);
+            if (shows()) SetEffect(poisonFX, false);
             co_return;
         }
-        if (showsPoison) SetEffect(poisonFX, true);
+        if (shows()) SetEffect(poisonFX, true);
         co_await Wait(poison.damageInterval);
         if (!Exists()) {
             GetWorld().log.Info("Enemy is not alive anymore");
-            if (poison.race == TowerRace::Poison) SetEffect(poisonFX, false);
+            if (shows()) SetEffect(poisonFX, false);
             co_return;
         }
         Damage(poison.damagePerInterval, poison.race);

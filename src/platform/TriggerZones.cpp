@@ -379,7 +379,6 @@ struct TriggerZones::Impl : PlacementWatcher {
     struct Watched {
         Node* node = nullptr;
         std::vector<std::uint32_t> zones;  // by zone index
-        std::uint32_t first = kGone;       // zones[0], read without going to the heap
     };
     std::vector<Watched> watched{1};
     // By the same number: the node's zone if it has just one (kGone otherwise), read each step.
@@ -472,34 +471,11 @@ struct TriggerZones::Impl : PlacementWatcher {
         dirtyZones.push_back(i);
     }
 
-    // Files a zone if it takes part and its layer is looked for: noting how far its layer drifted,
-    // whether it joined the filed zones or its layer lost one.
-    void File(std::uint32_t i) {
-        const Hot& h = hot[i];
-        State& st = states[i];
-        const bool now = st.placed && (h.layer & wanted);
-        if (now && st.filed) {
-            LayerDrift& d = drifts[h.drift];
-            d.stepMovement = std::max(d.stepMovement, st.moves);
-        } else if (now) {
-            std::uint32_t* out = Room(arrivals, arrivalCount + 1);
-            out[arrivalCount++] = i;
-            joinedAt[i] = stepNumber;
-            arrivedLayers |= h.layer;
-        } else if (st.filed) {
-            departedLayers |= h.layer;
-        }
-        st.filed = now;
-    }
-
     // The zones of a node that changed where it stands, and of the watched nodes below it, are
     // placed again.
     void MarkChanged(Node& node) {
         if (std::uint32_t slot = node.PlacementSlot()) {
-            const Watched& w = watched[slot];
-            MarkDirty(w.first);
-            if (w.zones.size() > 1)
-                for (std::uint32_t i : w.zones) MarkDirty(i);
+            for (std::uint32_t i : watched[slot].zones) MarkDirty(i);
         }
         if (node.WatchedBelow())
             for (const auto& child : node.Children())
@@ -526,8 +502,7 @@ struct TriggerZones::Impl : PlacementWatcher {
 
     void NoteZonesOf(std::uint32_t slot) {
         Watched& w = watched[slot];
-        w.first = w.zones.empty() ? kGone : w.zones.front();
-        soleZone[slot] = w.zones.size() == 1 ? w.first : kGone;
+        soleZone[slot] = w.zones.size() == 1 ? w.zones.front() : kGone;
     }
 
     ~Impl() {
@@ -698,6 +673,28 @@ struct TriggerZones::Impl : PlacementWatcher {
         const std::uint64_t step = stepNumber;
         const std::uint32_t layers = wanted;
         std::array<float, 8> most{};  // per drift slot, the first few
+        // Files a zone if it takes part and its layer is looked for: noting how far its layer
+        // drifted, whether it joined the filed zones or its layer lost one.
+        auto file = [&](std::uint32_t i, std::uint32_t layers) {
+            State& st = states_[i];
+            const bool now = st.placed && (h[i].layer & layers);
+            if (now && st.filed) {
+                const std::uint16_t slot = h[i].drift;
+                if (slot < most.size()) {
+                    most[slot] = std::max(most[slot], st.moves);
+                } else {
+                    LayerDrift& d = drifts[slot];
+                    d.stepMovement = std::max(d.stepMovement, st.moves);
+                }
+            } else if (now) {
+                joined[joinedCount++] = i;
+                joinedStep[i] = step;
+                joinedLayers |= h[i].layer;
+            } else if (st.filed) {
+                leftLayers |= h[i].layer;
+            }
+            st.filed = now;
+        };
         bool listenersChanged = false;
         for (std::size_t k = 0; k < count; ++k) {
             const std::uint32_t i = dirtyList[k];
@@ -722,40 +719,26 @@ struct TriggerZones::Impl : PlacementWatcher {
                 else
                     listening.erase(slot);
             }
-            const bool file = placed && (h[i].layer & layers);
-            if (file && st.filed) {
-                const std::uint16_t slot = h[i].drift;
-                if (slot < most.size()) {
-                    most[slot] = std::max(most[slot], movement);
-                } else {
-                    LayerDrift& d = drifts[slot];
-                    d.stepMovement = std::max(d.stepMovement, movement);
-                }
-            } else if (file) {
-                joined[joinedCount++] = i;
-                joinedStep[i] = step;
-                joinedLayers |= h[i].layer;
-            } else if (st.filed) {
-                leftLayers |= h[i].layer;
-            }
-            st.filed = file;
+            file(i, layers);
         }
         movedZones.resize(movedCount);
         dirtyZones.clear();
+        listeningCount = listening.size();
+        if (listenersChanged) {
+            std::uint32_t layersWanted = 0;
+            for (std::uint32_t a : listening) layersWanted |= h[a].mask;
+            if (layersWanted != wanted) {
+                // Other layers are looked for now: every zone is filed afresh.
+                wanted = layersWanted;
+                joined = Room(arrivals, joinedCount + zones.size());
+                for (std::uint32_t i = 0; i < zones.size(); ++i) file(i, layersWanted);
+            }
+        }
         arrivalCount = joinedCount;
         arrivedLayers = joinedLayers;
         departedLayers = leftLayers;
         for (std::size_t slot = 0; slot < std::min(drifts.size(), most.size()); ++slot)
             drifts[slot].stepMovement = std::max(drifts[slot].stepMovement, most[slot]);
-        listeningCount = listening.size();
-        if (listenersChanged) {
-            std::uint32_t layersWanted = 0;
-            for (std::uint32_t a : listening) layersWanted |= hot[a].mask;
-            if (layersWanted != wanted) {
-                wanted = layersWanted;
-                for (std::uint32_t i = 0; i < zones.size(); ++i) File(i);
-            }
-        }
         for (LayerDrift& d : drifts) d.total += d.stepMovement;
         masks.clear();
         gridsOfMask.clear();
