@@ -384,6 +384,7 @@ struct TriggerZones::Impl : PlacementWatcher {
     // By the same number: the node's zone if it has just one (kGone otherwise), read each step.
     std::vector<std::uint32_t> soleZone{kGone};
     std::vector<std::uint32_t> freeSlots, dirtyZones, movedZones;
+    std::vector<Node*> otherChanged;  // scratch of PlaceChanged
     std::uint32_t nextId = 1;
     std::size_t liveCount = 0;
     std::uint64_t stepNumber = 0;
@@ -626,30 +627,25 @@ struct TriggerZones::Impl : PlacementWatcher {
         for (std::uint32_t i : movedZones) states[i].moves = 0;
         movedZones.clear();
         // Most changed nodes carry one zone and nothing watched below them: those are listed here
-        // without a call each.
-        {
-            std::size_t n = dirtyZones.size();
-            std::uint32_t* list = Room(dirtyZones, n + changed.size());
-            State* st = states.data();
-            const std::uint32_t* sole = soleZone.data();
-            for (Node* node : changed) {
-                node->PlacementSeen();
-                const std::uint32_t i = sole[node->PlacementSlot()];  // slot 0 has none
-                if (i != kGone && !node->WatchedBelow()) {
-                    list[n] = i;
-                    n += !st[i].dirty;
-                    st[i].dirty = true;
-                    continue;
-                }
-                dirtyZones.resize(n);
-                MarkChanged(*node);
-                n = dirtyZones.size();
-                list = Room(dirtyZones, n + changed.size());
-                st = states.data();
-                sole = soleZone.data();
+        // without a call each; the others (parents of watched nodes, nodes with several zones) after.
+        std::size_t n = dirtyZones.size();
+        std::uint32_t* list = Room(dirtyZones, n + changed.size());
+        State* st = states.data();
+        const std::uint32_t* sole = soleZone.data();
+        otherChanged.clear();
+        for (Node* node : changed) {
+            node->PlacementSeen();
+            const std::uint32_t i = sole[node->PlacementSlot()];  // slot 0 has none
+            if (i != kGone && !node->WatchedBelow()) {
+                list[n] = i;
+                n += !st[i].dirty;
+                st[i].dirty = true;
+            } else {
+                otherChanged.push_back(node);
             }
-            dirtyZones.resize(n);
         }
+        dirtyZones.resize(n);
+        for (Node* node : otherChanged) MarkChanged(*node);
         changed.clear();
         parents.Clear();
         for (LayerDrift& d : drifts) d.stepMovement = 0;
