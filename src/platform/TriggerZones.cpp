@@ -33,6 +33,15 @@ namespace {
 // cannot miss a zone and meets each one once; it reads only the grids of the layers it looks for.
 // The grids are built in a step only when some listener needs to look; when they are, listeners
 // halfway through their look-ahead look again too, so that the grids are rarely built.
+//
+// Walking ahead: an enemy walks a straight stretch of road at one pace, and a trap or a range
+// stands still. When a pair of two circles is tested and the listener stands still, the step at
+// which they could meet or part, were the other zone to keep the pace it has, is worked out; until
+// then the pair needs no test, however far the other walks. A zone keeps its pace while each step
+// that moves it moves it by the same amount, to a hair: one that stops for a while stands on the
+// way it was walking, behind where it was expected, which is as safe. It leaves its pace (turning,
+// slowing, growing, going, or jumping) and its listeners that counted on the pace look at it again
+// in that very step.
 constexpr float kBaseCell = 1.0f;
 constexpr std::uint32_t kSizes = 8;  // the last size takes every zone wider than 64 units
 // How far beyond touching a listener keeps its neighbours.
@@ -45,6 +54,13 @@ constexpr std::int64_t kDenseCells = 4096;
 // Cell coordinates are clamped so that far-away zones cannot overflow the integer range.
 constexpr float kCellLimit = 1.0e8f;
 constexpr std::uint32_t kGone = ~0u;
+// A zone keeps its pace while its step differs from it by no more than this along each axis: far
+// above rounding in positions of a level's size, far below any real change of speed or heading.
+constexpr float kPaceSlack = 4.0e-6f;
+// A pair is looked at again after this many steps of walking ahead at the latest, which bounds the
+// slack that may have added up in between.
+constexpr std::uint64_t kWalkAhead = 512;
+constexpr std::uint64_t kNoStep = ~0ull;
 
 // What the API sets about a zone, kept with a stable address: listeners are handed pointers to
 // its tag while zones come and go.
@@ -112,19 +128,25 @@ struct Neighbour {
     std::uint32_t zone;   // by zone index
     float due;            // (in what would be padding)
     std::uint64_t since;  // the step in which they began to meet; 0 while they are apart
-    bool quiet;           // the listener has no use for this pair's stays until they part
+    // Walking ahead: while the other zone keeps the pace it had when they were tested (its pace
+    // count is still `pace`), the pair needs no test before step `until`. Pace 0: not walked ahead.
+    std::uint64_t until = 0;
+    std::uint32_t pace = 0;
+    bool quiet;  // the listener has no use for this pair's stays until they part
 };
 
 constexpr float kNever = std::numeric_limits<float>::infinity();
 
 // What a listener learnt when it last looked around, and the pairs it has.
 struct Look {
-    double drift = 0;        // the drift of the layers it looks for, summed up to then
-    double path = 0;         // how far it has moved since (going away and back counts both ways)
-    float allowance = 0;     // for rounding, see RoundingAllowance
-    bool valid = false;      // false: it looks around at the next step (its pairs are kept)
-    float nextDue = kNever;  // the smallest due of its neighbours
-    std::uint32_t loud = 0;  // pairs that meet and are not quiet
+    double drift = 0;                   // the drift of the layers it looks for, summed up to then
+    double path = 0;                    // how far it has moved since (going away and back counts both ways)
+    float allowance = 0;                // for rounding, see RoundingAllowance
+    bool valid = false;                 // false: it looks around at the next step (its pairs are kept)
+    bool recount = false;               // a zone it walked ahead with left its pace
+    float nextDue = kNever;             // the smallest due of its neighbours not walked ahead
+    std::uint64_t nextUntil = kNoStep;  // the first step at which a pair walked ahead is due
+    std::uint32_t loud = 0;             // pairs that meet and are not quiet
 };
 
 // What a step reads of a listener to pass it over, packed so that passing a crowd of them touches
@@ -132,6 +154,7 @@ struct Look {
 // it has nothing to do until their drift reaches `wake`.
 struct Sleep {
     double wake = 0;
+    std::uint64_t wakeStep = 0;  // nor before this step (see walking ahead)
     std::uint32_t mask = 0;
     bool ok = false;  // it may be passed over: it looked and has no stays to be told
 };
@@ -343,12 +366,14 @@ inline T* Room(std::vector<T>& v, std::size_t needed) {
 
 // What a step reads and writes of every zone it places, side by side.
 struct State {
-    float moves = 0;         // how far it moved since the last step (see Movement)
-    std::uint32_t slot = 0;  // its node's entry in `watched` (0: no node)
-    bool dirty = false;      // to be placed again at the next step
-    bool placed = false;     // takes part
-    bool listens = false;    // in `listening`
-    bool filed = false;      // placed, and its layer is looked for
+    float moves = 0;          // how far it moved since the last step (see Movement)
+    std::uint32_t slot = 0;   // its node's entry in `watched` (0: no node)
+    Vec2 pace;                // how far its centre goes each step while it keeps its pace
+    std::uint32_t paces = 1;  // counts the times it left its pace (never 0)
+    bool dirty = false;       // to be placed again at the next step
+    bool placed = false;      // takes part
+    bool listens = false;     // in `listening`
+    bool filed = false;       // placed, and its layer is looked for
 };
 
 // Zones are placed again only when something tells that they may stand elsewhere: their node (or a
@@ -374,6 +399,8 @@ struct TriggerZones::Impl : PlacementWatcher {
     std::vector<std::vector<Neighbour>> nears;
     std::vector<Sleep> sleeps;
     std::vector<std::uint64_t> joinedAt;  // the last step in which it joined the filed zones
+    // The listeners that walked a pair ahead with it since it last left its pace.
+    std::vector<std::vector<std::uint32_t>> followers;
 
     // The nodes that carry zones, by the number each node is watched under (entry 0 unused).
     struct Watched {
@@ -444,6 +471,7 @@ struct TriggerZones::Impl : PlacementWatcher {
         nears.emplace_back();
         sleeps.emplace_back();
         joinedAt.push_back(0);
+        followers.emplace_back();
         const std::uint32_t i = static_cast<std::uint32_t>(zones.size() - 1);
         if (Node* node = zones.back()->node) {
             std::uint32_t slot = node->PlacementSlot();
@@ -568,6 +596,7 @@ struct TriggerZones::Impl : PlacementWatcher {
                 nears[kept] = std::move(nears[i]);
                 sleeps[kept] = sleeps[i];
                 joinedAt[kept] = joinedAt[i];
+                followers[kept] = std::move(followers[i]);
             }
             ++kept;
         }
@@ -581,6 +610,7 @@ struct TriggerZones::Impl : PlacementWatcher {
         nears.resize(kept);
         sleeps.resize(kept);
         joinedAt.resize(kept);
+        followers.resize(kept);
         for (std::size_t i = 0; i < kept; ++i) {
             Look& look = looks[i];
             std::vector<Neighbour>& near = nears[i];
@@ -605,6 +635,7 @@ struct TriggerZones::Impl : PlacementWatcher {
         remapList(listening);
         remapList(dirtyZones);
         remapList(movedZones);
+        for (std::vector<std::uint32_t>& f : followers) remapList(f);
         for (std::uint32_t slot = 0; slot < watched.size(); ++slot) {
             remapList(watched[slot].zones);
             NoteZonesOf(slot);
@@ -617,6 +648,19 @@ struct TriggerZones::Impl : PlacementWatcher {
         while (slot < drifts.size() && drifts[slot].layer != layer) ++slot;
         if (slot == drifts.size()) drifts.push_back(LayerDrift{layer, 0, 0});
         return static_cast<std::uint16_t>(slot);
+    }
+
+    // The zone goes on at a new pace (or stands, or takes no part): those who walked a pair ahead
+    // with it look at the pair again.
+    [[gnu::noinline]] void LeavePace(std::uint32_t i, Vec2 step) {
+        State& st = states[i];
+        st.pace = step;
+        if (++st.paces == 0) st.paces = 1;
+        for (std::uint32_t f : followers[i]) {
+            looks[f].recount = true;
+            sleeps[f].ok = false;
+        }
+        followers[i].clear();
     }
 
     // Places the zones that may stand elsewhere than in the last step (their nodes told so, or they
@@ -699,6 +743,13 @@ struct TriggerZones::Impl : PlacementWatcher {
             Extent now;
             const bool placed = Place(h[i], now, parents);
             const float movement = st.placed && placed ? Movement(now, where[i]) : 0.0f;
+            const Extent& then = where[i];
+            const bool both = st.placed & placed;
+            const Vec2 step{now.centre.x - then.centre.x, now.centre.y - then.centre.y};
+            const float off = std::max(std::abs(step.x - st.pace.x), std::abs(step.y - st.pace.y));
+            const bool same = (off <= kPaceSlack) & (now.box == then.box) & (now.round == then.round);
+            if (!(both ? same : st.placed == placed)) [[unlikely]]
+                LeavePace(i, both ? step : Vec2{0, 0});
             if (placed) where[i] = now;
             st.placed = placed;
             st.moves = movement;
@@ -968,12 +1019,15 @@ struct TriggerZones::Impl : PlacementWatcher {
 
     // Tests a pair and files what changed, an enter or a leave, and when the pair is due again.
     // `moved` is the listener's movement now (see Look).
-    void Test(std::uint32_t a, Look& look, Neighbour& e, float moved) {
+    void Test(std::uint32_t a, Look& look, Neighbour& e, float moved, bool stood) {
         std::uint32_t b = e.zone;
         if (states[b].filed) {
-            Judge(a, look, e, moved, Overlap(at[a], at[b]), Distance(at[a], at[b]));
+            const bool meets = Overlap(at[a], at[b]);
+            Judge(a, look, e, moved, meets, Distance(at[a], at[b]));
+            WalkAhead(a, e, meets, stood);
         } else {
             Judge(a, look, e, moved, false, kNever);  // tested again when it comes back (it then joins)
+            e.pace = 0;
         }
     }
 
@@ -985,6 +1039,56 @@ struct TriggerZones::Impl : PlacementWatcher {
             look.loud += !e.quiet;
         } else if (!meets && e.since) {
             Part(a, look, e);
+        }
+    }
+
+    // How many steps from now two circles stay as they are (meeting, or apart) if the second goes on
+    // by `pace` each step and the first stands, up to kWalkAhead; 0 when they are too near the edge
+    // to tell. The edge is widened by what rounding and the pace's slack may add up to. Worked out
+    // without branches: a test's answer is not known ahead, and waiting on it would cost more.
+    static std::uint32_t StepsAsTheyAre(const Extent& p, const Extent& q, Vec2 pace, bool meets) {
+        const float cx = q.centre.x - p.centre.x;
+        const float cy = q.centre.y - p.centre.y;
+        const float r = p.round + q.round;
+        const float margin = 1.0e-4f * (1 + std::abs(p.centre.x) + std::abs(p.centre.y) +
+                                        std::abs(q.centre.x) + std::abs(q.centre.y) + r) +
+                             1.5f * static_cast<float>(kWalkAhead) * kPaceSlack;
+        const float edge = meets ? r - margin : r + margin;
+        const float k = cx * cx + cy * cy - edge * edge;  // below 0 inside the edge, above 0 outside
+        const float vv = pace.x * pace.x + pace.y * pace.y;
+        const float cv = cx * pace.x + cy * pace.y;
+        const float disc = cv * cv - vv * k;
+        const float root = std::sqrt(std::max(disc, 0.0f));
+        // The step at which the centre reaches the edge, in the forms that cancel nothing; a
+        // denominator of (nearly) nothing stands for never.
+        const bool ahead = cv >= 0;
+        const float num = meets ? (ahead ? -k : root - cv) : k;
+        const float den = meets ? (ahead ? cv + root : vv) : (!ahead && disc >= 0 ? root - cv : 0.0f);
+        const float t = std::min(num / std::max(den, 1.0e-30f), static_cast<float>(kWalkAhead));
+        const bool clear = meets ? edge > 0 && k < 0 : k > 0;
+        return clear ? static_cast<std::uint32_t>(t) : 0;
+    }
+
+    // A pair of circles just tested, with a listener that stood: while the other keeps its pace
+    // the pair needs no test until the step they could reach the edge. One too near the edge is
+    // left to its due.
+    void WalkAhead(std::uint32_t a, Neighbour& e, bool meets, bool stood) {
+        const Extent& p = at[a];
+        const Extent& q = at[e.zone];
+        const State& other = states[e.zone];
+        const std::uint32_t before = e.pace;
+        if (!stood || p.box.x + p.box.y + q.box.x + q.box.y != 0) {
+            e.pace = 0;
+            return;
+        }
+        const std::uint32_t steps = StepsAsTheyAre(p, q, other.pace, meets);
+        e.pace = other.paces;
+        e.until = stepNumber + std::max(steps, 1u);
+        if (before != other.paces) {
+            // Mostly new; a listener may come back to a pace it followed already, and the list of
+            // a zone that keeps its pace for long is kept free of repeats.
+            std::vector<std::uint32_t>& f = followers[e.zone];
+            if (f.size() < 8 || std::find(f.begin(), f.end(), a) == f.end()) f.push_back(a);
         }
     }
 
@@ -1011,7 +1115,9 @@ struct TriggerZones::Impl : PlacementWatcher {
         const Neighbour* old = near.data();
         const Neighbour* oldEnd = old + near.size();
         const float moved = look.allowance;
+        const bool stood = states[a].moves == 0;
         float nextDue = kNever;
+        std::uint64_t nextUntil = kNoStep;
         while (old != oldEnd || found != foundEnd) {
             if (found == foundEnd || (old != oldEnd && old->zone < found->zone)) {
                 if (old->since) {
@@ -1022,16 +1128,32 @@ struct TriggerZones::Impl : PlacementWatcher {
                 continue;
             }
             if (old == oldEnd || found->zone < old->zone) {
-                fresh.push_back(Neighbour{found->zone, 0, 0, false});
+                fresh.push_back(Neighbour{found->zone, 0, 0, 0, 0, false});
             } else {
                 fresh.push_back(*old++);
+                Neighbour& e = fresh.back();
+                if (stood && e.pace == states[e.zone].paces && stepNumber < e.until) {
+                    // Still walked ahead: they stand as they did.
+                    e.due = moved + std::abs(found->distance);
+                    nextUntil = std::min(nextUntil, e.until);
+                    ++found;
+                    continue;
+                }
             }
             // The search measured the distance already; the zones found are filed.
-            Judge(a, look, fresh.back(), moved, Overlap(at[a], at[found->zone]), found->distance);
+            const bool meets = Overlap(at[a], at[found->zone]);
+            Judge(a, look, fresh.back(), moved, meets, found->distance);
+            WalkAhead(a, fresh.back(), meets, stood);
             ++found;
-            nextDue = std::min(nextDue, fresh.back().due);
+            const Neighbour& e = fresh.back();
+            if (e.pace)
+                nextUntil = std::min(nextUntil, e.until);
+            else
+                nextDue = std::min(nextDue, e.due);
         }
         look.nextDue = nextDue;
+        look.nextUntil = nextUntil;
+        look.recount = false;
         near.swap(fresh);
     }
 
@@ -1042,22 +1164,41 @@ struct TriggerZones::Impl : PlacementWatcher {
     }
 
     // Tests the pairs that are due, and those whose other zone joined or left the filed zones this
-    // step.
+    // step. A pair walked ahead is left alone while the other zone keeps its pace, the listener
+    // `stood` (did not move in this step) and its step has not come; only a listener told that some
+    // zone left its pace (`recount`) needs to read the paces.
     template <bool comingsAndGoings>
-    void Rescan(std::uint32_t a, Look& look, float moved) {
+    void Rescan(std::uint32_t a, Look& look, float moved, bool stood) {
+        if (look.recount)
+            Rescan<comingsAndGoings, true>(a, look, moved, stood);
+        else
+            Rescan<comingsAndGoings, false>(a, look, moved, stood);
+    }
+
+    template <bool comingsAndGoings, bool recount>
+    void Rescan(std::uint32_t a, Look& look, float moved, bool stood) {
         float nextDue = kNever;
+        std::uint64_t nextUntil = kNoStep;
+        const std::uint64_t step = stepNumber;
+        const State* st = states.data();
         Neighbour* near = nears[a].data();
         const std::size_t n = nears[a].size();
         for (std::size_t k = 0; k < n; ++k) {
-            bool test = near[k].due <= moved;
-            if constexpr (comingsAndGoings) {
-                std::uint32_t b = near[k].zone;
-                test = test || joinedAt[b] == stepNumber || (near[k].since && !states[b].filed);
-            }
-            if (test) Test(a, look, near[k], moved);
-            nextDue = std::min(nextDue, near[k].due);
+            Neighbour& e = near[k];
+            const std::uint32_t b = e.zone;
+            bool ahead = stood & (e.pace != 0) & (step < e.until);
+            if constexpr (recount) ahead = ahead & (e.pace == st[b].paces);
+            // One that was walked ahead and is no longer is tested now, to be walked ahead again.
+            bool test = !ahead && (e.due <= moved || e.pace != 0);
+            if constexpr (comingsAndGoings) test = test || joinedAt[b] == step || (e.since && !st[b].filed);
+            if (test) Test(a, look, e, moved, stood);
+            const bool walked = e.pace != 0;
+            nextUntil = std::min(nextUntil, walked ? e.until : kNoStep);
+            nextDue = std::min(nextDue, walked ? kNever : e.due);
         }
         look.nextDue = nextDue;
+        look.nextUntil = nextUntil;
+        look.recount = false;
     }
 
     // This step's enters, stays and leaves of each listening zone, sorted by receiver and then by
@@ -1083,7 +1224,8 @@ struct TriggerZones::Impl : PlacementWatcher {
                 lastMask = sleep.mask;
                 lastDrift = ViewOf(lastMask, lastView).drift;
             }
-            const bool asleep = sleep.ok & !(sleep.mask & comingsAndGoings) & (lastDrift < sleep.wake);
+            const bool asleep = sleep.ok & !(sleep.mask & comingsAndGoings) & (lastDrift < sleep.wake) &
+                                (stepNumber < sleep.wakeStep);
             busy[busyCount] = a;
             busyCount += !asleep;
         }
@@ -1109,10 +1251,10 @@ struct TriggerZones::Impl : PlacementWatcher {
                 const bool gridsAtHand = !(lastMask & wanted & ~builtLayers);
                 if (moved < (gridsAtHand ? kLookAhead * 0.5f : kLookAhead)) {
                     const bool wants = staysWanted[a];
-                    Rescan<false>(a, look, moved);
+                    Rescan<false>(a, look, moved, true);
                     // It had no loud pairs it hears, so no stays this step; a pair that has just met
                     // may give it some from the next.
-                    sleeps[a] = Sleep{WakeOf(look), lastMask, !(look.loud && wants)};
+                    sleeps[a] = Sleep{WakeOf(look), look.nextUntil, lastMask, !(look.loud && wants)};
                     continue;
                 }
             }
@@ -1156,12 +1298,13 @@ struct TriggerZones::Impl : PlacementWatcher {
                 look.valid = true;
                 Relook(a, look, first, last);
             } else if (mask & (arrivedLayers | departedLayers)) {
-                Rescan<true>(a, look, moved);
-            } else if (look.nextDue <= moved) {
-                Rescan<false>(a, look, moved);
+                Rescan<true>(a, look, moved, states[a].moves == 0);
+            } else if (look.nextDue <= moved || look.recount || stepNumber >= look.nextUntil ||
+                       states[a].moves != 0) {
+                Rescan<false>(a, look, moved, states[a].moves == 0);
             }
             if (wants && look.loud) FileStays(a);
-            sleeps[a] = Sleep{WakeOf(look), mask, look.valid && !(look.loud && wants)};
+            sleeps[a] = Sleep{WakeOf(look), look.nextUntil, mask, look.valid && !(look.loud && wants)};
         }
         EndSilentListeners();
     }
@@ -1185,8 +1328,10 @@ struct TriggerZones::Impl : PlacementWatcher {
             nears[a].clear();
             sleeps[a].ok = false;
             look.valid = false;
+            look.recount = false;
             look.loud = 0;
             look.nextDue = kNever;
+            look.nextUntil = kNoStep;
         }
         if (partedAny) std::sort(leaves.begin(), leaves.end());
         lastListening.assign(static_cast<const std::uint32_t*>(listening.data()), nowEnd);

@@ -64,7 +64,8 @@ bool Overlaps(Vec2 pa, const ZoneShape& a, Vec2 pb, const ZoneShape& b) {
     return dx * dx + dy * dy <= r * r;
 }
 
-// A level in motion: most zones stand still (ranges, traps) or creep (enemies), some fly (shots),
+// A level in motion: most zones stand still (ranges, traps) or creep (enemies, which stop, turn and
+// slow down now and then), some fly (shots),
 // some jump, some move with their group, and zones are switched off and on, resized, added on top
 // of others and removed. Layer 1 has all of these, layer 2 only the still and the creeping, layer 4
 // only the still ones, so that listeners of the slow layers keep what they found for long. However
@@ -80,7 +81,8 @@ void PlayLevel(std::uint64_t seed) {
         bool active = true;
         bool removed = false;
         Vec2 velocity;
-        int kind;  // 0 still, 1 creeping, 2 flying, 3 jumping
+        Vec2 resting;  // a creeper's velocity while it stands
+        int kind;      // 0 still, 1 creeping, 2 flying, 3 jumping
     };
     Lcg rng{seed};
     TriggerZones zones;
@@ -149,6 +151,12 @@ void PlayLevel(std::uint64_t seed) {
             if (it.removed) continue;
             if (it.kind == 3 && (step + static_cast<int>(i)) % 40 == 0)
                 it.node->SetLocalPosition({rng.Range(-10, 10), rng.Range(-14, 14)});
+            // Creepers walk like enemies: straight on at one pace, now and then stopping for a
+            // while, turning a corner or slowing down.
+            const int beat = step + 7 * static_cast<int>(i);
+            if (it.kind == 1 && beat % 37 == 0) std::swap(it.velocity, it.resting);
+            if (it.kind == 1 && beat % 53 == 0) it.velocity = {-it.velocity.y, it.velocity.x};
+            if (it.kind == 1 && beat % 71 == 0) it.velocity = it.velocity * 0.5f;
             it.node->SetLocalPosition(it.node->LocalPosition() + it.velocity);
             if (std::abs(it.node->LocalPosition().x) > 11) it.velocity.x = -it.velocity.x;
             if (std::abs(it.node->LocalPosition().y) > 15) it.velocity.y = -it.velocity.y;
