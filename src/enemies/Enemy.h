@@ -30,7 +30,7 @@ struct InfectionParameters {
 
 // One enemy of a wave: its health, the hits it takes with their resistance and shield rules, its
 // status effects (poison, infection, slow, stun), its health bar and damage numbers.
-class Enemy : public Component, public ITrap {
+class Enemy final : public Component, public ITrap {
   public:
     // Every zone that looks for enemies masks this layer; the enemy's own hit area listens to
     // nothing.
