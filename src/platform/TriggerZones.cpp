@@ -1022,9 +1022,10 @@ struct TriggerZones::Impl : PlacementWatcher {
     void Test(std::uint32_t a, Look& look, Neighbour& e, float moved, bool stood) {
         std::uint32_t b = e.zone;
         if (states[b].filed) {
+            // A pair walked ahead has no use for its distance.
             const bool meets = Overlap(at[a], at[b]);
-            Judge(a, look, e, moved, meets, Distance(at[a], at[b]));
-            WalkAhead(a, e, meets, stood);
+            const bool walks = WalkAhead(a, e, meets, stood);
+            Judge(a, look, e, moved, meets, walks ? 0.0f : Distance(at[a], at[b]));
         } else {
             Judge(a, look, e, moved, false, kNever);  // tested again when it comes back (it then joins)
             e.pace = 0;
@@ -1042,10 +1043,10 @@ struct TriggerZones::Impl : PlacementWatcher {
         }
     }
 
-    // How many steps from now two circles stay as they are (meeting, or apart) if the second goes on
-    // by `pace` each step and the first stands, up to kWalkAhead; 0 when they are too near the edge
-    // to tell. The edge is widened by what rounding and the pace's slack may add up to. Worked out
-    // without branches: a test's answer is not known ahead, and waiting on it would cost more.
+    // In how many steps from now two circles could first stand otherwise (meeting, or apart) if the
+    // second goes on by `pace` each step and the first stands, up to kWalkAhead; 0 when they are too
+    // near the edge to tell. The edge is widened by what rounding and the pace's slack may add up to. Worked
+    // out without branches: a test's answer is not known ahead, and waiting on it would cost more.
     static std::uint32_t StepsAsTheyAre(const Extent& p, const Extent& q, Vec2 pace, bool meets) {
         const float cx = q.centre.x - p.centre.x;
         const float cy = q.centre.y - p.centre.y;
@@ -1064,22 +1065,24 @@ struct TriggerZones::Impl : PlacementWatcher {
         const bool ahead = cv >= 0;
         const float num = meets ? (ahead ? -k : root - cv) : k;
         const float den = meets ? (ahead ? cv + root : vv) : (!ahead && disc >= 0 ? root - cv : 0.0f);
-        const float t = std::min(num / std::max(den, 1.0e-30f), static_cast<float>(kWalkAhead));
+        const float t = std::min(num / std::max(den, 1.0e-30f), static_cast<float>(kWalkAhead - 1));
         const bool clear = meets ? edge > 0 && k < 0 : k > 0;
-        return clear ? static_cast<std::uint32_t>(t) : 0;
+        // Up to step t it stands on the near side of the edge; the first step that may not is the
+        // next whole one.
+        return clear ? static_cast<std::uint32_t>(t) + 1 : 0;
     }
 
     // A pair of circles just tested, with a listener that stood: while the other keeps its pace
-    // the pair needs no test until the step they could reach the edge. One too near the edge is
-    // left to its due.
-    void WalkAhead(std::uint32_t a, Neighbour& e, bool meets, bool stood) {
+    // the pair needs no test until the step they could reach the edge (the next step when they are
+    // near it). False when the pair is left to its due.
+    bool WalkAhead(std::uint32_t a, Neighbour& e, bool meets, bool stood) {
         const Extent& p = at[a];
         const Extent& q = at[e.zone];
         const State& other = states[e.zone];
         const std::uint32_t before = e.pace;
         if (!stood || p.box.x + p.box.y + q.box.x + q.box.y != 0) {
             e.pace = 0;
-            return;
+            return false;
         }
         const std::uint32_t steps = StepsAsTheyAre(p, q, other.pace, meets);
         e.pace = other.paces;
@@ -1090,6 +1093,7 @@ struct TriggerZones::Impl : PlacementWatcher {
             std::vector<std::uint32_t>& f = followers[e.zone];
             if (f.size() < 8 || std::find(f.begin(), f.end(), a) == f.end()) f.push_back(a);
         }
+        return true;
     }
 
     // The stays of a listener: pairs that met before this step and meet still, and are not quiet.
