@@ -384,6 +384,7 @@ struct TriggerZones::Impl : PlacementWatcher {
     // until the next step begins, so a step's indices and the pointers handed to listeners hold
     // for the whole step.
     std::vector<std::unique_ptr<Zone>> zones;
+    std::vector<std::uint32_t> ids;  // by the same index: the zones' ids, for looking them up
     // By the same index, one for every zone: what placing it reads, what it learnt when it last
     // looked around, where it stands, whether it takes part (is placed), listens, is filed.
     std::vector<Hot> hot;
@@ -452,16 +453,16 @@ struct TriggerZones::Impl : PlacementWatcher {
     std::uint64_t listenerSwitches = 0;  // SetListener calls during steps
 
     std::size_t Find(ZoneId id) const {
-        auto it =
-            std::lower_bound(zones.begin(), zones.end(), id.value,
-                             [](const std::unique_ptr<Zone>& z, std::uint32_t v) { return z->id.value < v; });
-        if (it == zones.end() || (*it)->id != id || (*it)->removed) return kGone;
-        return static_cast<std::size_t>(it - zones.begin());
+        auto it = std::lower_bound(ids.begin(), ids.end(), id.value);
+        if (it == ids.end() || *it != id.value) return kGone;
+        const std::size_t i = static_cast<std::size_t>(it - ids.begin());
+        return zones[i]->removed ? kGone : i;
     }
 
     void Append(std::unique_ptr<Zone> z, std::uint32_t layer, std::uint32_t mask) {
         hot.push_back(HotOf(*z, layer, mask));
         hot.back().drift = DriftSlotOf(layer);
+        ids.push_back(z->id.value);
         zones.push_back(std::move(z));
         looks.emplace_back();
         at.emplace_back();
@@ -587,6 +588,7 @@ struct TriggerZones::Impl : PlacementWatcher {
             remap[i] = kept;
             if (kept != i) {
                 zones[kept] = std::move(zones[i]);
+                ids[kept] = ids[i];
                 hot[kept] = hot[i];
                 looks[kept] = std::move(looks[i]);
                 at[kept] = at[i];
@@ -601,6 +603,7 @@ struct TriggerZones::Impl : PlacementWatcher {
             ++kept;
         }
         zones.resize(kept);
+        ids.resize(kept);
         hot.resize(kept);
         looks.resize(kept);
         at.resize(kept);
@@ -1065,11 +1068,11 @@ struct TriggerZones::Impl : PlacementWatcher {
         const bool ahead = cv >= 0;
         const float num = meets ? (ahead ? -k : root - cv) : k;
         const float den = meets ? (ahead ? cv + root : vv) : (!ahead && disc >= 0 ? root - cv : 0.0f);
-        const float t = std::min(num / std::max(den, 1.0e-30f), static_cast<float>(kWalkAhead - 1));
-        const bool clear = meets ? edge > 0 && k < 0 : k > 0;
+        const float t = num / std::max(den, 1.0e-30f);
+        const bool clear = (meets ? edge > 0 && k < 0 : k > 0) && t >= 0;  // (false for a pace beyond sense)
         // Up to step t it stands on the near side of the edge; the first step that may not is the
         // next whole one.
-        return clear ? static_cast<std::uint32_t>(t) + 1 : 0;
+        return clear ? static_cast<std::uint32_t>(std::min(t, static_cast<float>(kWalkAhead - 1))) + 1 : 0;
     }
 
     // A pair of circles just tested, with a listener that stood: while the other keeps its pace
