@@ -88,12 +88,16 @@ class PlacementWatcher {
 // A node of the scene tree. Positions are local to the parent; scale multiplies down the tree.
 class Node {
     // What every physics step reads of each node with a zone or a component, and of its ancestors,
-    // comes first so that it shares one cache line.
+    // and what a move writes, comes first so that it shares one cache line.
     Node* parent_ = nullptr;
-    bool destroyed_ = false;
-    bool activeSelf_ = true;
+    PlacementWatcher* watcher_ = nullptr;  // on watched nodes and their ancestors
     Vec2 localPosition_;
     Vec2 localScale_{1, 1};
+    std::uint32_t watchSlot_ = 0;
+    std::uint32_t watchedBelow_ = 0;  // watched nodes in this subtree, this one included
+    bool destroyed_ = false;
+    bool activeSelf_ = true;
+    bool placementListed_ = false;  // in the watcher's `changed`
 
   public:
     explicit Node(std::string name = {}) : name(std::move(name)) {}
@@ -201,10 +205,6 @@ class Node {
     }
     // Adds (or takes away) a subtree's watched nodes to the counts of this node and its ancestors.
     void CountWatched(PlacementWatcher* watcher, std::int64_t delta);
-    PlacementWatcher* watcher_ = nullptr;  // on watched nodes and their ancestors
-    std::uint32_t watchSlot_ = 0;
-    std::uint32_t watchedBelow_ = 0;  // watched nodes in this subtree, this one included
-    bool placementListed_ = false;    // in the watcher's `changed`
     World* world_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;
     std::vector<std::unique_ptr<Component>> components_;
