@@ -54,9 +54,10 @@ constexpr std::int64_t kDenseCells = 4096;
 // Cell coordinates are clamped so that far-away zones cannot overflow the integer range.
 constexpr float kCellLimit = 1.0e8f;
 constexpr std::uint32_t kGone = ~0u;
-// A zone keeps its pace while its step differs from it by no more than this along each axis: far
-// above rounding in positions of a level's size, far below any real change of speed or heading.
-constexpr float kPaceSlack = 4.0e-6f;
+// A zone keeps its pace while its step differs from it by no more than this along each axis: four
+// times the rounding of a walk in positions of a level's size (below 16 units), far below any real
+// change of speed or heading.
+constexpr float kPaceSlack = 2.0e-6f;
 // A pair is looked at again after this many steps of walking ahead at the latest, which bounds the
 // slack that may have added up in between.
 constexpr std::uint64_t kWalkAhead = 512;
@@ -1054,7 +1055,7 @@ struct TriggerZones::Impl : PlacementWatcher {
         const float cx = q.centre.x - p.centre.x;
         const float cy = q.centre.y - p.centre.y;
         const float r = p.round + q.round;
-        const float margin = 1.0e-4f * (1 + std::abs(p.centre.x) + std::abs(p.centre.y) +
+        const float margin = 1.0e-5f * (1 + std::abs(p.centre.x) + std::abs(p.centre.y) +
                                         std::abs(q.centre.x) + std::abs(q.centre.y) + r) +
                              1.5f * static_cast<float>(kWalkAhead) * kPaceSlack;
         const float edge = meets ? r - margin : r + margin;
