@@ -275,6 +275,49 @@ TEST(TriggerZonesSteps, AListenerWithoutStaysHearsArrivalsAndDeparturesAndItsZon
     EXPECT_EQ(arrivals, (Events{"enter enemy", "leave enemy", "enter enemy"}));
 }
 
+// Traps stand still and enemies walk straight on: a trap sleeps through an enemy that walks past or
+// away from it, for as long as it keeps going that way. One that turns towards the trap right
+// beside it or comes back is met and left in the very steps that a test of the pair every step
+// gives, long before the trap would look around again.
+TEST(TriggerZonesSteps, AnEnemyThatTurnsOrComesBackIsMetAndLeftOnTime) {
+    struct Leg {
+        int steps;
+        Vec2 pace;
+    };
+    struct Walk {
+        Vec2 from;
+        std::vector<Leg> legs;
+    };
+    const Walk walks[] = {
+        {{-3.0f, 0.48f}, {{140, {0.02f, 0}}, {100, {0, -0.02f}}}},          // past, then down through it
+        {{-0.52f, 0}, {{5, {-0.02f, 0}}, {40, {0, 0}}, {60, {0.03f, 0}}}},  // away, stops, comes back
+        {{-2.0f, -1.5f}, {{100, {0.013f, 0.007f}}, {40, {0.0175f, 0.001f}}, {90, {0, 0.02f}}}},  // on a slant
+    };
+    const ZoneShape trapShape = Shape(false, 0.15f, 0), enemyShape = Shape(false, 0.3f, 0);
+    for (const Walk& walk : walks) {
+        TriggerZones zones;
+        Events heard, expected;
+        ArrivalsOnly trap(&heard);
+        Node trapNode("trap"), enemy("enemy");
+        zones.Add(Circle(trapNode, trapShape.radius, &trap, 1, 2));
+        zones.Add(Circle(enemy, enemyShape.radius, nullptr, 2, 0));
+        Vec2 at = walk.from;
+        bool met = false;
+        int step = 0;
+        for (const Leg& leg : walk.legs)
+            for (int k = 0; k < leg.steps; ++k, ++step) {
+                at = at + leg.pace;
+                enemy.SetLocalPosition(at);
+                const bool meets = Overlaps({0, 0}, trapShape, at, enemyShape);
+                if (meets != met) expected.push_back(std::string(meets ? "enter" : "leave") + " enemy");
+                met = meets;
+                zones.Step();
+                ASSERT_EQ(heard, expected) << "walk from " << walk.from.x << " step " << step;
+            }
+        EXPECT_EQ(heard, (Events{"enter enemy", "leave enemy"})) << "walk from " << walk.from.x;
+    }
+}
+
 // A listener may hand a zone to another listener while zones are being told; the new listener is
 // told that zone's stays of the same step, as the zone's listener at that moment decides, also
 // when the old listener had long shown it has no use for stays.
