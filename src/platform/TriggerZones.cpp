@@ -654,13 +654,20 @@ struct TriggerZones::Impl : PlacementWatcher {
         return static_cast<std::uint16_t>(slot);
     }
 
-    // The zone goes on at a new pace (or stands, or takes no part): those who walked a pair ahead
-    // with it look at the pair again.
+    // The zone goes on at a new pace (or stands, or takes no part): those who walk a pair ahead
+    // with it look at the pair again. An enemy walking a long stretch of road has passed many traps
+    // that followed it once and have forgotten it since: they are left asleep.
     [[gnu::noinline]] void LeavePace(std::uint32_t i, Vec2 step) {
         State& st = states[i];
+        const std::uint32_t was = st.paces;
         st.pace = step;
         if (++st.paces == 0) st.paces = 1;
         for (std::uint32_t f : followers[i]) {
+            const std::vector<Neighbour>& near = nears[f];
+            auto pair =
+                std::lower_bound(near.begin(), near.end(), i,
+                                 [](const Neighbour& e, std::uint32_t zone) { return e.zone < zone; });
+            if (pair == near.end() || pair->zone != i || pair->pace != was) continue;
             looks[f].recount = true;
             sleeps[f].ok = false;
         }
