@@ -654,6 +654,14 @@ struct TriggerZones::Impl : PlacementWatcher {
         return static_cast<std::uint16_t>(slot);
     }
 
+    // Listener a's record of zone b, if b is among its neighbours (they are kept in zone order).
+    Neighbour* PairOf(std::uint32_t a, std::uint32_t b) {
+        std::vector<Neighbour>& near = nears[a];
+        auto it = std::lower_bound(near.begin(), near.end(), b,
+                                   [](const Neighbour& e, std::uint32_t zone) { return e.zone < zone; });
+        return it != near.end() && it->zone == b ? &*it : nullptr;
+    }
+
     // The zone goes on at a new pace (or stands, or takes no part): those who walk a pair ahead
     // with it look at the pair again. An enemy walking a long stretch of road has passed many traps
     // that followed it once and have forgotten it since: they are left asleep.
@@ -663,11 +671,8 @@ struct TriggerZones::Impl : PlacementWatcher {
         st.pace = step;
         if (++st.paces == 0) st.paces = 1;
         for (std::uint32_t f : followers[i]) {
-            const std::vector<Neighbour>& near = nears[f];
-            auto pair =
-                std::lower_bound(near.begin(), near.end(), i,
-                                 [](const Neighbour& e, std::uint32_t zone) { return e.zone < zone; });
-            if (pair == near.end() || pair->zone != i || pair->pace != was) continue;
+            const Neighbour* pair = PairOf(f, i);
+            if (!pair || pair->pace != was) continue;
             looks[f].recount = true;
             sleeps[f].ok = false;
         }
@@ -1147,7 +1152,7 @@ struct TriggerZones::Impl : PlacementWatcher {
             } else {
                 fresh.push_back(*old++);
                 Neighbour& e = fresh.back();
-                if (stood && e.pace == states[e.zone].paces && stepNumber < e.until) {
+                if (StillAhead(e, stood)) {
                     // Still walked ahead: they stand as they did.
                     e.due = moved + std::abs(found->distance);
                     nextUntil = std::min(nextUntil, e.until);
@@ -1160,16 +1165,25 @@ struct TriggerZones::Impl : PlacementWatcher {
             Judge(a, look, fresh.back(), moved, meets, found->distance);
             WalkAhead(a, fresh.back(), meets, stood);
             ++found;
-            const Neighbour& e = fresh.back();
-            if (e.pace)
-                nextUntil = std::min(nextUntil, e.until);
-            else
-                nextDue = std::min(nextDue, e.due);
+            CountDue(fresh.back(), nextDue, nextUntil);
         }
         look.nextDue = nextDue;
         look.nextUntil = nextUntil;
         look.recount = false;
         near.swap(fresh);
+    }
+
+    // When the pair is due: a step if it is walked ahead, a movement if not.
+    static void CountDue(const Neighbour& e, float& nextDue, std::uint64_t& nextUntil) {
+        const bool walked = e.pace != 0;
+        nextUntil = std::min(nextUntil, walked ? e.until : kNoStep);
+        nextDue = std::min(nextDue, walked ? kNever : e.due);
+    }
+
+    // Whether a pair walked ahead needs no test in this step: the other zone keeps the pace it had
+    // then, the listener `stood` in this step and the pair's step has not come.
+    bool StillAhead(const Neighbour& e, bool stood) const {
+        return stood & (e.pace == states[e.zone].paces) & (stepNumber < e.until);
     }
 
     // It acts again once its movement could reach a due pair or the look-ahead (a hair early rather
@@ -1201,15 +1215,13 @@ struct TriggerZones::Impl : PlacementWatcher {
         for (std::size_t k = 0; k < n; ++k) {
             Neighbour& e = near[k];
             const std::uint32_t b = e.zone;
-            bool ahead = stood & (e.pace != 0) & (step < e.until);
-            if constexpr (recount) ahead = ahead & (e.pace == st[b].paces);
+            // Told nothing, it knows that every zone it walks with keeps its pace.
+            const bool ahead = recount ? StillAhead(e, stood) : stood & (e.pace != 0) & (step < e.until);
             // One that was walked ahead and is no longer is tested now, to be walked ahead again.
             bool test = !ahead && (e.due <= moved || e.pace != 0);
             if constexpr (comingsAndGoings) test = test || joinedAt[b] == step || (e.since && !st[b].filed);
             if (test) Test(a, look, e, moved, stood);
-            const bool walked = e.pace != 0;
-            nextUntil = std::min(nextUntil, walked ? e.until : kNoStep);
-            nextDue = std::min(nextDue, walked ? kNever : e.due);
+            CountDue(e, nextDue, nextUntil);
         }
         look.nextDue = nextDue;
         look.nextUntil = nextUntil;
@@ -1276,6 +1288,7 @@ struct TriggerZones::Impl : PlacementWatcher {
             std::uint32_t mask = hot[a].mask;
             Look& look = looks[a];
             const Extent& self = where[a];
+            const bool stood = states[a].moves == 0;  // (a listener that moved forgets its walks ahead)
             // How far it and the zones it looks for may have come towards each other since it looked.
             // (It listened in the last step, so it was placed then.)
             float moved = kLookAhead;
@@ -1313,10 +1326,9 @@ struct TriggerZones::Impl : PlacementWatcher {
                 look.valid = true;
                 Relook(a, look, first, last);
             } else if (mask & (arrivedLayers | departedLayers)) {
-                Rescan<true>(a, look, moved, states[a].moves == 0);
-            } else if (look.nextDue <= moved || look.recount || stepNumber >= look.nextUntil ||
-                       states[a].moves != 0) {
-                Rescan<false>(a, look, moved, states[a].moves == 0);
+                Rescan<true>(a, look, moved, stood);
+            } else if (look.nextDue <= moved || look.recount || stepNumber >= look.nextUntil || !stood) {
+                Rescan<false>(a, look, moved, stood);
             }
             if (wants && look.loud) FileStays(a);
             sleeps[a] = Sleep{WakeOf(look), look.nextUntil, mask, look.valid && !(look.loud && wants)};
@@ -1441,13 +1453,10 @@ struct TriggerZones::Impl : PlacementWatcher {
 
     // Stops telling a's listener the stays of b until the two part.
     void Quieten(std::size_t a, std::size_t b) {
-        Look& look = looks[a];
-        std::vector<Neighbour>& near = nears[a];
-        auto it = std::lower_bound(near.begin(), near.end(), b,
-                                   [](const Neighbour& e, std::size_t zone) { return e.zone < zone; });
-        if (it == near.end() || it->zone != b || !it->since || it->quiet) return;
-        it->quiet = true;
-        --look.loud;
+        Neighbour* pair = PairOf(static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b));
+        if (!pair || !pair->since || pair->quiet) return;
+        pair->quiet = true;
+        --looks[a].loud;
     }
 };
 
