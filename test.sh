@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the suite (with the window front-end), the core alone without SDL,
-# the suite again under AddressSanitizer + UndefinedBehaviorSanitizer, a short autoplay smoke and a
-# window smoke that takes a screenshot.
+# Builds and runs every test: the include-layer and format checks, the suite (with the window
+# front-end), the core alone without SDL, the suite again under AddressSanitizer +
+# UndefinedBehaviorSanitizer, a short autoplay smoke and a window smoke that takes a screenshot.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh all
@@ -10,6 +10,12 @@ jobs=$(nproc 2>/dev/null || echo 2)
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SDL_FRAMEBUFFER_ACCELERATION=0 SDL_RENDER_DRIVER=software
 
 step() { printf '\n=== %s ===\n' "$*"; }
+
+# Cheap checks first: they fail in seconds where the builds below take minutes.
+step "Layers and format"
+tools/check_layers.py --self-test
+tools/check_layers.py
+tools/check_format.sh
 
 step "Release build and suite"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null

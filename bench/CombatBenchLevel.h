@@ -13,6 +13,8 @@
 #include "board/GameCanvasUIManager.h"
 #include "board/TowerManager.h"
 #include "board/UITower.h"
+#include "context/AppContext.h"
+#include "context/SceneContext.h"
 #include "platform/World.h"
 #include "session/GameApp.h"
 #include "session/GameManager.h"
@@ -36,10 +38,9 @@ struct CombatBenchLevel : BenchServices {
         app = std::make_unique<GameApp>(Services());
         std::string error;
         if (!app->Boot(&error)) throw std::runtime_error(error);
-        World& world = app->GetWorld();
-        auto* manager = world.Get<TowerManager>();
-        auto* canvas = world.Get<GameCanvasUIManager>();
-        if (!manager || !canvas || canvas->fireArea.size() < 12) throw std::runtime_error("no board");
+        auto* manager = &app->Scene()->towers;
+        auto* canvas = &app->Scene()->canvas;
+        if (canvas->fireArea.size() < 12) throw std::runtime_error("no board");
         for (auto [race, type] : kKinds) manager->ChangeActiveTower(race, type);
         for (std::size_t i = 0; i < 12; ++i) {
             auto [race, type] = kKinds[i % 4];

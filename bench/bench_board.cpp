@@ -12,6 +12,7 @@
 #include "board/GameCanvasUIManager.h"
 #include "board/TowerManager.h"
 #include "cards/CardManager.h"
+#include "context/SceneContext.h"
 #include "platform/Analytics.h"
 #include "platform/Audio.h"
 #include "platform/Clock.h"
@@ -26,40 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace bv;
-
-// Four active races, their cards at mixed upgrade levels; two of them (Poison, Break 4) with poison.
-void BM_InitDamageValuesFourRaces(benchmark::State& state) {
-    Log log;
-    World world(log);
-    MemoryKeyedStore store;
-    world.Register<KeyedStore>(&store);
-    Node& managers = world.SceneRoot().CreateChild("Managers");
-    auto& cards = managers.CreateChild("CardManager").AddComponent<CardManager>();
-    auto& towers = managers.CreateChild("TowerManager").AddComponent<TowerManager>();
-    towers.attackValues.InitAttackValues(AttackValues::Growth{});
-    const std::pair<TowerRace, TowerType> active[] = {{TowerRace::SingleTarget, TowerType::Tower2},
-                                                      {TowerRace::Poison, TowerType::Tower1},
-                                                      {TowerRace::Splash, TowerType::Tower3},
-                                                      {TowerRace::Break, TowerType::Tower4}};
-    for (TowerRace r : kAllTowerRaces)
-        for (TowerType t : kAllTowerTypes) towers.AllTowersState[r][t] = TowerState{false};
-    int level = 1;
-    for (auto [r, t] : active) {
-        towers.AllTowersState[r][t].IsActive = true;
-        cards.State(TowerManager::GetCardName(r, t)).upgradeLevel = level;
-        level += 3;
-    }
-    for (auto _ : state) {
-        towers.InitDamageValues();
-        benchmark::DoNotOptimize(towers.AllImpactDamages);
-    }
-    state.counters["arrayBytes"] = static_cast<double>(
-        (towers.AllImpactDamages.size() + towers.AllDamagesOverTime.size()) * sizeof(MergeLevelArray));
-}
-BENCHMARK(BM_InitDamageValuesFourRaces)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
 
 // A game booted on a profile's stores with all 15 merge and 12 fire positions holding a tower.
 class FullBoard {
@@ -82,8 +49,8 @@ class FullBoard {
             app.reset();
             return;
         }
-        towers = app->GetWorld().Get<TowerManager>();
-        canvas = app->GetWorld().Get<GameCanvasUIManager>();
+        towers = &app->Scene()->towers;
+        canvas = &app->Scene()->canvas;
         towers->ChangeActiveTower(TowerRace::Poison, TowerType::Tower2);
         towers->ChangeActiveTower(TowerRace::Freeze, TowerType::Tower1);
         towers->ChangeActiveTower(TowerRace::Splash, TowerType::Tower4);
@@ -126,6 +93,40 @@ class FullBoard {
     GameCanvasUIManager* canvas = nullptr;
     ProfileStorage* storageRef = nullptr;
 };
+
+// Four active races, their cards at mixed upgrade levels; two of them (Poison, Break 4) with poison.
+void BM_InitDamageValuesFourRaces(benchmark::State& state) {
+    FullBoard board(false);
+    if (!board.Ready()) {
+        state.SkipWithError("the game did not boot");
+        return;
+    }
+    TowerManager& towers = board.app->Scene()->towers;
+    CardManager& cards = board.app->Scene()->cards;
+    towers.attackValues.InitAttackValues(AttackValues::Growth{});
+    const std::pair<TowerRace, TowerType> active[] = {{TowerRace::SingleTarget, TowerType::Tower2},
+                                                      {TowerRace::Poison, TowerType::Tower1},
+                                                      {TowerRace::Splash, TowerType::Tower3},
+                                                      {TowerRace::Break, TowerType::Tower4}};
+    for (TowerRace r : kAllTowerRaces)
+        for (TowerType t : kAllTowerTypes) towers.AllTowersState[r][t] = TowerState{false};
+    int level = 1;
+    for (auto [r, t] : active) {
+        towers.AllTowersState[r][t].IsActive = true;
+        cards.State(TowerManager::GetCardName(r, t)).upgradeLevel = level;
+        level += 3;
+    }
+    for (auto _ : state) {
+        towers.InitDamageValues();
+        benchmark::DoNotOptimize(towers.AllImpactDamages);
+    }
+    state.counters["arrayBytes"] = static_cast<double>(
+        (towers.AllImpactDamages.size() + towers.AllDamagesOverTime.size()) * sizeof(MergeLevelArray));
+}
+BENCHMARK(BM_InitDamageValuesFourRaces)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // arg 0: in-memory stores; arg 1: the SQLite profile, so the commit writes to the disk.
 void BM_SaveFullBoard(benchmark::State& state) {

@@ -13,11 +13,13 @@
 
 #include "CombatBenchLevel.h"
 #include "combat/Projectile.h"
-#include "combat/TrapCollider.h"
 #include "combat/kinds/AcidTower.h"
+#include "context/AppContext.h"
+#include "context/SceneContext.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemyMove.h"
 #include "enemies/EnemySpawner.h"
+#include "enemies/TrapCollider.h"
 
 namespace bv {
 namespace {
@@ -33,7 +35,7 @@ struct Fight : bench::CombatBenchLevel {
 
     Fight() : CombatBenchLevel(45, 4) {
         World& world = GetWorld();
-        auto* spawner = world.Get<EnemySpawner>();
+        auto* spawner = &app->Scene()->spawner;
         Frame(kPhysicsStep);  // the game starts its level loop in its first frame
         // No level flow: the enemies are the benchmark's own; an ended level ignores the end zone
         // and pays no kills (the enemies cannot die anyway).
@@ -66,7 +68,7 @@ struct Fight : bench::CombatBenchLevel {
         const int inFlight = ShotsAndTraps();
         for (int k = 0; k < 100 - inFlight; ++k) {
             Vec2 at = enemies[static_cast<std::size_t>(k % 60)]->GetNode().WorldPosition();
-            TrapCollider* trap = TrapCollider::Create(world, *layer, at);
+            TrapCollider* trap = TrapCollider::Create(app->Context().layouts, world, *layer, at);
             trap->SetTrap(acid);
             trap->destroyDelay = 1e6f;
             trap->SetTrapSize(AcidTower::kPuddleRadius);

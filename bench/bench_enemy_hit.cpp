@@ -8,6 +8,7 @@
 #include <string>
 
 #include "BenchServices.h"
+#include "context/SceneContext.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemySpawner.h"
 #include "platform/World.h"
@@ -30,10 +31,10 @@ void BM_EnemyHitWithDamageNumber(benchmark::State& state) {
     World& world = app.GetWorld();
     app.Frame(kSimFrame);
     world.Routines().StopAllOwnedBy(app.Game());
-    world.Routines().StopAllOwnedBy(world.Get<EnemySpawner>());
+    world.Routines().StopAllOwnedBy(&app.Scene()->spawner);
     app.Game()->IsPlayPaused = true;
-    Enemy* shielded = world.Get<EnemySpawner>()->CreateEnemy("Shield", 1e300, 1);
-    Enemy* plain = world.Get<EnemySpawner>()->CreateEnemy("Purple", 1e300, 2);
+    Enemy* shielded = app.Scene()->spawner.CreateEnemy("Shield", 1e300, 1);
+    Enemy* plain = app.Scene()->spawner.CreateEnemy("Purple", 1e300, 2);
     const TowerRace races[] = {TowerRace::SingleTarget, TowerRace::Poison, TowerRace::Freeze,
                                TowerRace::Splash};
     const long perFrame = state.range(0);

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "session/NumberFormat.h"
+#include "types/NumberFormat.h"
 
 namespace {
 

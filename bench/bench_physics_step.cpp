@@ -15,11 +15,13 @@
 #include <vector>
 
 #include "BenchServices.h"
-#include "combat/ITrap.h"
-#include "combat/TrapCollider.h"
+#include "context/AppContext.h"
+#include "context/SceneContext.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemyMove.h"
 #include "enemies/EnemySpawner.h"
+#include "enemies/ITrap.h"
+#include "enemies/TrapCollider.h"
 #include "platform/Analytics.h"
 #include "platform/Audio.h"
 #include "platform/Clock.h"
@@ -109,7 +111,7 @@ struct Level : bench::BenchServices {
         World& world = app->GetWorld();
         Frame();
         // No level flow: the enemies are the benchmark's own; an ended level ignores the end zone.
-        auto* spawner = world.Get<EnemySpawner>();
+        auto* spawner = &app->Scene()->spawner;
         world.Routines().StopAllOwnedBy(app->Game());
         world.Routines().StopAllOwnedBy(spawner);
         app->Game()->LevelEnded = true;
@@ -164,7 +166,7 @@ struct Level : bench::BenchServices {
             }
             for (int k = 0; k < traps; ++k) {
                 Vec2 at = enemies[static_cast<std::size_t>(k % 60)]->GetNode().WorldPosition();
-                TrapCollider* trapCollider = TrapCollider::Create(world, layer, at);
+                TrapCollider* trapCollider = TrapCollider::Create(app->Context().layouts, world, layer, at);
                 trapCollider->SetTrap(&trap);
                 trapCollider->destroyDelay = 1e6f;
                 trapCollider->SetTrapSize(0.3f);

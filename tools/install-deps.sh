@@ -7,7 +7,7 @@ core_pkgs=(build-essential cmake ninja-build pkg-config libsqlite3-dev libsodium
            libcurl4-openssl-dev libcpp-httplib-dev libgtest-dev libbenchmark-dev)
 front_pkgs=(libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-gfx-dev libsdl2-mixer-dev libfribidi-dev
             fonts-noto-core)
-test_pkgs=(xvfb xauth time python3)
+test_pkgs=(xvfb xauth time python3 clang-format)
 
 want=("${core_pkgs[@]}")
 case "${1:-all}" in

@@ -5,6 +5,7 @@
 #include "board/GameCanvasUIManager.h"
 #include "board/TowerGeneral.h"
 #include "board/UITower.h"
+#include "context/SceneContext.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemySpawner.h"
 #include "platform/Node.h"
@@ -28,7 +29,7 @@ void CollectNotices(const Node& n, const Localization& loc, nlohmann::ordered_js
 
 // The living enemies of the wave in spawn order (the boss is the only one of a boss level).
 nlohmann::ordered_json EnemiesReport(GameApp& app) {
-    auto* spawner = app.GetWorld().Get<EnemySpawner>();
+    auto* spawner = (app.Scene() ? &app.Scene()->spawner : nullptr);
     if (!spawner) return nullptr;
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const Enemy* e : spawner->spawnedEnemies) {
@@ -48,7 +49,7 @@ nlohmann::ordered_json EnemiesReport(GameApp& app) {
 
 // Per position null or the tower's race, tier and merge level.
 nlohmann::ordered_json BoardSideReport(GameApp& app, bool fire) {
-    auto* canvas = app.GetWorld().Get<GameCanvasUIManager>();
+    auto* canvas = (app.Scene() ? &app.Scene()->canvas : nullptr);
     if (!canvas) return nullptr;
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (Node* position : fire ? canvas->fireArea : canvas->mergeArea) {
@@ -83,9 +84,9 @@ nlohmann::ordered_json BuildStateReport(GameApp& app) {
     s["levelType"] = orNull([](GameManager& g) { return std::string(LevelTypeName(g.CurrentLevelType())); });
     s["levelEnded"] = orNull([](GameManager& g) { return g.LevelEnded; });
     s["paused"] = orNull([](GameManager& g) { return g.IsPlayPaused; });
-    s["energy"] = orNull([](GameManager& g) { return g.energyAmount; });
-    s["coins"] = orNull([](GameManager& g) { return g.coinAmount; });
-    s["gems"] = orNull([](GameManager& g) { return g.gemAmount; });
+    s["energy"] = orNull([](GameManager& g) { return g.EnergyAmount(); });
+    s["coins"] = orNull([](GameManager& g) { return g.CoinAmount(); });
+    s["gems"] = orNull([](GameManager& g) { return g.GemAmount(); });
     s["towerCost"] = orNull([](GameManager& g) { return g.towerSpawnerCost; });
     s["killReward"] = orNull([](GameManager& g) { return g.enemyKillingReward; });
     s["bossPending"] = app.Prefs().BossLevelFailed();

@@ -3,7 +3,7 @@
 #include <map>
 #include <vector>
 
-#include "cards/CardTypes.h"
+#include "types/CardTypes.h"
 
 namespace bv {
 

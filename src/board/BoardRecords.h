@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "board/TowerTypes.h"
+#include "types/TowerTypes.h"
 
 namespace bv {
 

@@ -2,14 +2,13 @@
 
 #include <string>
 
+#include "board/TowerManager.h"
 #include "board/UIClickHandler.h"
 #include "board/UITower.h"
 #include "board/UITowerDropHandler.h"
 #include "platform/Layout.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
-#include "platform/World.h"
-#include "session/GameManager.h"
 
 namespace bv {
 
@@ -54,7 +53,6 @@ PositionType GameCanvasUIManager::KindOf(const Node* position) const {
 }
 
 void GameCanvasUIManager::Awake() {
-    registered_ = GetWorld().Register<GameCanvasUIManager>(this);
     Node* scene = GetNode().Parent();
     Node* fire = GetNode().FindPath("fireArea");
     if (fire && fire->Children().empty()) BuildFirePositions(scene ? scene->name : std::string());
@@ -62,16 +60,12 @@ void GameCanvasUIManager::Awake() {
     AttachHandlers();
 }
 
-void GameCanvasUIManager::OnDestroy() {
-    if (registered_) GetWorld().Unregister<GameCanvasUIManager>(this);
-}
-
 void GameCanvasUIManager::BuildFirePositions(const std::string& sceneName) {
-    Log& log = GetWorld().log;
-    auto* layouts = GetWorld().Get<LayoutLibrary>();
+    Log& log = log_;
+    LayoutLibrary* layouts = &layouts_;
     Node* area = GetNode().FindPath("fireArea");
     Node* images = GetNode().FindPath("fireAreaImage");
-    if (!layouts || !area) return;
+    if (!area) return;
     std::string error;
     const nlohmann::json* doc = layouts->Document(kBoardLayout, &error);
     if (!doc) {
@@ -122,16 +116,16 @@ void GameCanvasUIManager::Collect() {
     dragLayer = board.Find("dragLayer");
     for (std::size_t i = 0; i < mergeArea.size(); ++i)
         if (mergeArea[i]->name != std::to_string(i))
-            GetWorld().log.Warning("GameCanvasUIManager: merge position " + std::to_string(i) + " is named " +
-                                   mergeArea[i]->name);
+            log_.Warning("GameCanvasUIManager: merge position " + std::to_string(i) + " is named " +
+                         mergeArea[i]->name);
 }
 
 void GameCanvasUIManager::AttachHandlers() {
-    auto attach = [](Node* n, PositionType kind, int index) {
+    auto attach = [this](Node* n, PositionType kind, int index) {
         if (!n) return;
         if (!n->dropTarget) n->dropTarget = DropTargetPart{};
         n->raycastTarget = true;
-        auto& h = n->AddComponent<UITowerDropHandler>();
+        auto& h = n->AddComponent<UITowerDropHandler>(*this);
         h.positionType = kind;
         h.index = index;
     };
@@ -141,12 +135,9 @@ void GameCanvasUIManager::AttachHandlers() {
         attach(fireArea[i], PositionType::Fire, static_cast<int>(i));
     attach(trash, PositionType::Trash, -1);
     if (towerSpawnerButton) {
-        towerSpawnerButton->AddComponent<UIClickHandler>();
+        towerSpawnerButton->AddComponent<UIClickHandler>(*this);
         if (!towerSpawnerButton->button) towerSpawnerButton->button = ButtonPart{};
-        World* world = &GetWorld();
-        towerSpawnerButton->button->onClick.push_back([world] {
-            if (auto* game = world->Get<GameManager>()) game->CreateTower();
-        });
+        towerSpawnerButton->button->onClick.push_back([this] { Scene().towers.CreateTower(); });
     }
 }
 

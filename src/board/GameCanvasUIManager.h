@@ -3,11 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "board/TowerTypes.h"
+#include "context/SceneBound.h"
 #include "platform/Component.h"
+#include "types/TowerTypes.h"
 
 namespace bv {
 
+class LayoutLibrary;
+class Log;
 class Node;
 class UITower;
 class UITowerDropHandler;
@@ -16,8 +19,10 @@ class UITowerDropHandler;
 // background images (in index order), the trash bin, the creation button and the layer a held tower
 // is drawn in. Fire positions sit beside the road, which differs per area, so the layout gives their
 // places per scene (board.json "firePositions") and they are built here.
-class GameCanvasUIManager : public Component {
+class GameCanvasUIManager : public Component, public SceneBound {
   public:
+    GameCanvasUIManager(LayoutLibrary& layouts, Log& log) : layouts_(layouts), log_(log) {}
+
     std::vector<Node*> mergeArea, mergeAreaImage;
     std::vector<Node*> fireArea, fireAreaImage;
     Node* trash = nullptr;
@@ -33,13 +38,13 @@ class GameCanvasUIManager : public Component {
     PositionType KindOf(const Node* position) const;
 
     void Awake() override;
-    void OnDestroy() override;
 
   private:
     void BuildFirePositions(const std::string& sceneName);
     void Collect();
     void AttachHandlers();
-    bool registered_ = false;
+    LayoutLibrary& layouts_;
+    Log& log_;
 };
 
 }  // namespace bv

@@ -8,11 +8,11 @@
 #include "board/TowerGeneral.h"
 #include "board/TowerManager.h"
 #include "board/UITower.h"
+#include "context/AppContext.h"
+#include "context/SessionState.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "platform/Stores.h"
-#include "platform/World.h"
-#include "session/GameManager.h"
 
 namespace bv {
 
@@ -86,29 +86,21 @@ const std::vector<PositionManager::UnlockStep>& PositionManager::FireUnlockSched
     return steps;
 }
 
-void PositionManager::Awake() {
-    registered_ = GetWorld().Register<PositionManager>(this);
-}
-
-void PositionManager::OnDestroy() {
-    if (registered_) GetWorld().Unregister<PositionManager>(this);
-}
-
 GameCanvasUIManager* PositionManager::Canvas() const {
-    return GetWorld().Get<GameCanvasUIManager>();
+    return &Scene().canvas;
 }
 
 void PositionManager::Init() {
     auto* canvas = Canvas();
     int mergeCount = canvas ? static_cast<int>(canvas->mergeArea.size()) : 0;
     int fireCount = canvas ? static_cast<int>(canvas->fireArea.size()) : 0;
-    LoadPositionsState(*GetWorld().Get<KeyedStore>(), mergeCount, fireCount);
+    LoadPositionsState(Scene().app.store, mergeCount, fireCount);
     for (int i = 0; i < mergeCount; ++i) SetMergeState(i);
     for (int i = 0; i < fireCount; ++i) SetFireState(i);
 }
 
 void PositionManager::LoadPositionsState(KeyedStore& store, int mergeCount, int fireCount) {
-    Log& log = GetWorld().log;
+    Log& log = Scene().app.log;
     mergePositionDic = ReadPositions(store, kMergeKey, log);
     firePositionDic = ReadPositions(store, kFireKey, log);
     bool filled = false;
@@ -129,7 +121,7 @@ void PositionManager::LoadPositionsState(KeyedStore& store, int mergeCount, int 
 }
 
 void PositionManager::SavePositionsState() {
-    auto& store = *GetWorld().Get<KeyedStore>();
+    auto& store = Scene().app.store;
     store.Set(kMergeKey, IndexMapToJson(mergePositionDic).dump());
     store.Set(kFireKey, IndexMapToJson(firePositionDic).dump());
 }
@@ -157,9 +149,7 @@ void PositionManager::SetFireState(int index) {
 }
 
 void PositionManager::InitLevelStart() {
-    auto* game = GetWorld().Get<GameManager>();
-    if (!game) return;
-    int level = game->CurrentLevelNumber();
+    int level = Scene().session.CurrentLevelNumber();
     for (const auto& step : FireUnlockSchedule()) {
         if (level < step.firstLevel) return;
         bool anyLocked = false;
@@ -224,10 +214,9 @@ bool PositionManager::GetTwoTowers(int& mergeLevel, UITower*& from, UITower*& to
         if (UITower* t = GameCanvasUIManager::TowerIn(p)) towers.push_back(t);
     for (Node* p : canvas->fireArea)
         if (UITower* t = GameCanvasUIManager::TowerIn(p)) towers.push_back(t);
-    if (auto* manager = GetWorld().Get<TowerManager>())
-        if (UITower* held = manager->DraggingTower.Get())
-            if (std::find(towers.begin(), towers.end(), held) == towers.end())
-                towers.insert(towers.begin(), held);
+    if (UITower* held = Scene().towers.DraggingTower.Get())
+        if (std::find(towers.begin(), towers.end(), held) == towers.end())
+            towers.insert(towers.begin(), held);
 
     auto ofLevel = [&towers](int level) {
         std::vector<UITower*> out;
@@ -258,11 +247,9 @@ bool PositionManager::GetTwoTowers(int& mergeLevel, UITower*& from, UITower*& to
 }
 
 void PositionManager::SetTrashActive(bool active) {
-    auto* game = GetWorld().Get<GameManager>();
     auto* canvas = Canvas();
-    if (!game || !canvas) return;
     // During the first four levels the layout's choice (the creation button) stays.
-    if (game->CurrentLevelNumber() < 5) return;
+    if (Scene().session.CurrentLevelNumber() < 5) return;
     bool showTrash = active || IsMergePositionsFull();
     if (canvas->trash) {
         canvas->trash->SetActive(showTrash);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "board/BoardRecords.h"
+#include "context/SceneBound.h"
 #include "platform/Component.h"
 
 namespace bv {
@@ -17,7 +18,7 @@ class UITower;
 // Lock state of every merge and fire position: shows each position accordingly, unlocks fire
 // positions as the levels go by and merge positions through the TowerSpot card, and switches between
 // the trash bin and the creation button.
-class PositionManager : public Component {
+class PositionManager : public Component, public SceneBound {
   public:
     std::map<int, PositionState> mergePositionDic;
     std::map<int, PositionState> firePositionDic;
@@ -51,13 +52,9 @@ class PositionManager : public Component {
     // The switch behind GameManager::SetTrashActive.
     void SetTrashActive(bool active);
 
-    void Awake() override;
-    void OnDestroy() override;
-
   private:
     void LoadPositionsState(KeyedStore& store, int mergeCount, int fireCount);
     GameCanvasUIManager* Canvas() const;
-    bool registered_ = false;
 };
 
 }  // namespace bv

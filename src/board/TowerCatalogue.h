@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "board/TowerTypes.h"
-#include "cards/CardTypes.h"
+#include "types/CardTypes.h"
+#include "types/TowerTypes.h"
 
 namespace bv {
 

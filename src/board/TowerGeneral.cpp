@@ -2,8 +2,7 @@
 
 #include "board/TowerCatalogue.h"
 #include "board/TowerManager.h"
-#include "cards/CardManager.h"
-#include "platform/World.h"
+#include "context/CardLevels.h"
 
 namespace bv {
 
@@ -25,24 +24,23 @@ bool TowerGeneral::HasPoison() const {
 }
 
 int TowerGeneral::UpgradeLevel() const {
-    auto* cards = HasWorld() ? GetWorld().Get<CardManager>() : nullptr;
-    return cards ? cards->GetCardUpgradeLevel(card_) : 1;
+    return IsBound() ? Scene().cardLevels.GetCardUpgradeLevel(card_) : 1;
 }
 
 double TowerGeneral::TotalDamageOverTime() const {
     if (!HasPoison()) return 0;
-    auto* towers = HasWorld() ? GetWorld().Get<TowerManager>() : nullptr;
+    auto* towers = IsBound() ? &Scene().towers : nullptr;
     if (towers && towers->HasDamageOverTimeArray(race_)) return towers->DamageOverTimeAt(race_, mergeLevel);
     return lastDamageOverTime_;
 }
 
 float TowerGeneral::FireInterval() const {
-    auto* towers = HasWorld() ? GetWorld().Get<TowerManager>() : nullptr;
+    auto* towers = IsBound() ? &Scene().towers : nullptr;
     return towers ? towers->attackValues.GetFireInterval(card_, UpgradeLevel()) : 0.0f;
 }
 
 void TowerGeneral::ComputeDamage() {
-    auto* towers = HasWorld() ? GetWorld().Get<TowerManager>() : nullptr;
+    auto* towers = IsBound() ? &Scene().towers : nullptr;
     if (!towers) return;
     // A race without arrays (its active tier just changed) keeps the values computed last.
     if (towers->HasImpactDamageArray(race_)) impactDamage = towers->ImpactDamageAt(race_, mergeLevel);

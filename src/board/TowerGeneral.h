@@ -1,16 +1,18 @@
 #pragma once
 
-#include "board/TowerTypes.h"
-#include "cards/CardTypes.h"
+#include "context/SceneBound.h"
 #include "platform/Component.h"
+#include "types/CardTypes.h"
+#include "types/TowerTypes.h"
 
 namespace bv {
 
 // The tower kind on a tower: turns the race's merge-level arrays and its own card's attack values
 // into the tower's damage. This base computes what every kind shares (impact damage from the race
 // array, poison total for the kinds that poison, the fire interval of the own card); the twenty kinds
-// derive from it and add their hit and their own values.
-class TowerGeneral : public Component {
+// derive from it and add their hit and their own values. The tower manager binds it to the scene
+// before the tower joins the board.
+class TowerGeneral : public Component, public SceneBound {
   public:
     TowerGeneral(TowerRace race, TowerType type);
 
@@ -29,7 +31,7 @@ class TowerGeneral : public Component {
 
     int GetMergeLevel() const { return mergeLevel; }
     double GetDPS() const;
-    // The own card's upgrade level (1 when no card manager is there).
+    // The own card's upgrade level (1 before the tower is bound to a scene).
     int UpgradeLevel() const;
     // The six kinds whose card carries poison damage.
     bool HasPoison() const;

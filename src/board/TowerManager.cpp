@@ -11,7 +11,9 @@
 #include "board/TowerCatalogue.h"
 #include "board/TowerGeneral.h"
 #include "board/UITowerDragHandler.h"
-#include "cards/CardManager.h"
+#include "context/AppContext.h"
+#include "context/CardLevels.h"
+#include "context/SessionState.h"
 #include "economy_ui/UIHelper.h"
 #include "persistence/PlayerPrefsManager.h"
 #include "platform/Audio.h"
@@ -22,7 +24,6 @@
 #include "platform/Random.h"
 #include "platform/Stores.h"
 #include "platform/World.h"
-#include "session/GameManager.h"
 
 namespace bv {
 
@@ -56,23 +57,18 @@ std::map<int, TowerPositionState> BoardSide(const std::vector<Node*>& positions)
 // --- life ------------------------------------------------------------------------------------------
 
 void TowerManager::Awake() {
-    registered_ = GetWorld().Register<TowerManager>(this);
-    if (auto* layouts = GetWorld().Get<LayoutLibrary>()) templates.Load(*layouts, GetWorld().log);
-}
-
-void TowerManager::OnDestroy() {
-    if (registered_) GetWorld().Unregister<TowerManager>(this);
+    templates.Load(app_.layouts, app_.log);
 }
 
 GameCanvasUIManager* TowerManager::Canvas() const {
-    return GetWorld().Get<GameCanvasUIManager>();
+    return &Scene().canvas;
 }
-GameManager* TowerManager::Game() const {
-    return GetWorld().Get<GameManager>();
+SessionState* TowerManager::Game() const {
+    return &Scene().session;
 }
 
 void TowerManager::PlaySound(const char* clip) {
-    if (auto* audio = GetWorld().Get<AudioOutput>()) audio->Play(kMiddleChannel, clip, false);
+    app_.audioOutput.Play(kMiddleChannel, clip, false);
 }
 
 void TowerManager::Init() {
@@ -81,7 +77,7 @@ void TowerManager::Init() {
     InitTowerTemplates();
     LoadTowersPosition();
     InitReplaceRaceMap();
-    if (auto* game = Game()) game->SetTrashActive(false);
+    Scene().positions.SetTrashActive(false);
 }
 
 // --- catalogue and active tiers ---------------------------------------------------------------------
@@ -162,7 +158,7 @@ void TowerManager::ChangeActiveTower(TowerRace oldRace, TowerRace newRace, Tower
     PlaySound("activateTower");
     InitTowerTemplates();
     InitDamageValues();
-    if (auto* cards = GetWorld().Get<CardManager>()) cards->RaiseActiveCardChanged();
+    Scene().cardLevels.RaiseActiveCardChanged();
     ComputeTowerDamage(GetCardName(newRace, newTowerType));
 }
 
@@ -175,14 +171,13 @@ void TowerManager::SaveTowersState() {
             j[std::to_string(static_cast<int>(type))] = {{"IsActive", state.IsActive}};
         doc[std::to_string(static_cast<int>(race))] = std::move(j);
     }
-    GetWorld().Get<KeyedStore>()->Set(kTowerStateKey, doc.dump());
+    app_.store.Set(kTowerStateKey, doc.dump());
 }
 
 void TowerManager::LoadTowersState() {
-    auto& store = *GetWorld().Get<KeyedStore>();
-    Log& log = GetWorld().log;
-    auto* game = Game();
-    bool firstRun = game && game->FirstRun;
+    auto& store = app_.store;
+    Log& log = app_.log;
+    bool firstRun = Game()->FirstRun;
 
     AllTowersState.clear();
     if (auto text = store.Get(kTowerStateKey)) {
@@ -227,15 +222,14 @@ void TowerManager::LoadTowersState() {
 // --- attack values ----------------------------------------------------------------------------------
 
 AttackValues::Growth TowerManager::DamageGrowth() const {
-    // The profile's growth rates; the built-in ones when there is no profile manager.
+    // The profile's growth rates.
     AttackValues::Growth growth;
-    if (auto* prefs = GetWorld().Get<PlayerPrefsManager>()) {
-        growth.common = prefs->ImpactDamageCommon();
-        growth.rare = prefs->ImpactDamageRare();
-        growth.epic = prefs->ImpactDamageEpic();
-        growth.legendary = prefs->ImpactDamageLegendary();
-        growth.uiShowMultiplier = prefs->UIShowMultiplier();
-    }
+    const auto& prefs = app_.prefs;
+    growth.common = prefs.ImpactDamageCommon();
+    growth.rare = prefs.ImpactDamageRare();
+    growth.epic = prefs.ImpactDamageEpic();
+    growth.legendary = prefs.ImpactDamageLegendary();
+    growth.uiShowMultiplier = prefs.UIShowMultiplier();
     return growth;
 }
 
@@ -246,15 +240,15 @@ void TowerManager::InitAttackValues() {
 void TowerManager::InitDamageValues() {
     AllImpactDamages.clear();
     AllDamagesOverTime.clear();
-    auto* cards = GetWorld().Get<CardManager>();
+    const CardLevels& cards = Scene().cardLevels;
     for (TowerRace race : kAllTowerRaces) {
         CardName c = GetActiveTowerCardName(race);
         if (c == CardName::Coin) continue;
-        int u = cards ? cards->GetCardUpgradeLevel(c) : 1;
+        int u = cards.GetCardUpgradeLevel(c);
         const auto& impact = attackValues.GetImpactDamage(c);
         if (u < 1 || static_cast<std::size_t>(u) >= impact.size()) {
-            GetWorld().log.Error(std::string("InitDamageValues: upgrade level ") + std::to_string(u) +
-                                 " of " + CardNameText(c) + " lies outside its attack values");
+            app_.log.Error(std::string("InitDamageValues: upgrade level ") + std::to_string(u) + " of " +
+                           CardNameText(c) + " lies outside its attack values");
             if (impact.size() < 2) continue;
             u = u < 1 ? 1 : static_cast<int>(impact.size()) - 1;
         }
@@ -292,8 +286,7 @@ double TowerManager::DamageOverTimeAt(TowerRace race, int mergeLevel) const {
 }
 
 int TowerManager::GetPower(CardName card) const {
-    auto* cards = GetWorld().Get<CardManager>();
-    return GetPower(card, cards ? cards->GetCardUpgradeLevel(card) : 1);
+    return GetPower(card, Scene().cardLevels.GetCardUpgradeLevel(card));
 }
 
 void TowerManager::ComputeTowerDamage(CardName card) {
@@ -322,15 +315,11 @@ double TowerManager::GetPowerOfTowersInFirePosition() const {
 
 void TowerManager::CreateTower() {
     PlaySound("click");
-    auto* game = Game();
+    SessionState* game = Game();
     auto* canvas = Canvas();
-    auto* positions = GetWorld().Get<PositionManager>();
-    if (!game || !canvas || !positions) return;
+    PositionManager* positions = &Scene().positions;
     if (game->EnergyAmount() < game->TowerSpawnerCost()) {
-        auto* loc = GetWorld().Get<Localization>();
-        if (auto* ui = GetWorld().Get<UIHelper>())
-            ui->Notify(loc ? loc->Get("Not enough energy") : std::string("Not enough energy"),
-                       PopupMode::WithSlideUp);
+        Scene().ui.Notify(app_.localization.Get("Not enough energy"), PopupMode::WithSlideUp);
         return;
     }
     for (std::size_t i = 0; i < canvas->mergeArea.size(); ++i) {
@@ -341,7 +330,7 @@ void TowerManager::CreateTower() {
         TowerInstantiator(*p, game->TowerSpawnerLevel(), nullptr, false, true, true);
         break;
     }
-    game->SetTrashActive(false);
+    positions->SetTrashActive(false);
 }
 
 UITower* TowerManager::TowerInstantiator(Node& position, int mergeLevel, const TowerTemplate* kind,
@@ -352,21 +341,20 @@ UITower* TowerManager::TowerInstantiator(Node& position, int mergeLevel, const T
             world.log.Error("TowerInstantiator: no race is active");
             return nullptr;
         }
-        int pick = world.Get<Random>()
-                       ? world.Get<Random>()->Range(0, static_cast<int>(ActiveTowerTemplates.size()))
-                       : 0;
+        int pick = app_.random.Range(0, static_cast<int>(ActiveTowerTemplates.size()));
         kind = (ActiveTowerTemplates.begin() + pick)->second;
     }
-    auto* layouts = world.Get<LayoutLibrary>();
-    auto node = layouts && kind ? templates.Instantiate(*layouts, *kind, world.log) : nullptr;
+    auto node = kind ? templates.Instantiate(app_.layouts, *kind, app_.log) : nullptr;
     if (!node) return nullptr;
     node->raycastTarget = true;
-    if (equipTower) equipTower(*node, *kind);
-    if (!node->GetComponent<TowerGeneral>()) node->AddComponent<TowerGeneral>(kind->race, kind->type);
+    if (equipTower) equipTower(*node, *kind, Scene());
+    auto* general = node->GetComponent<TowerGeneral>();
+    if (!general) general = &node->AddComponent<TowerGeneral>(kind->race, kind->type);
+    general->BindScene(Scene());
     auto& tower = node->AddComponent<UITower>();
     tower.towerRace = kind->race;
     tower.towerID = kind->towerID;
-    node->AddComponent<UITowerDragHandler>();
+    node->AddComponent<UITowerDragHandler>(Scene());
     node->SetLocalPosition({0, 0});
     Node& placed = position.AddChild(std::move(node));
 
@@ -429,7 +417,7 @@ void TowerManager::TowerMerger(UITower& fixedTower, UITower& draggingTower) {
             t->doFire = wasFiring;
             t->ScaleDown();
             if (!t->doFire) AutoMerger(*t, false);
-            if (auto* game = Game()) game->SetTrashActive(false);
+            Scene().positions.SetTrashActive(false);
         });
 }
 
@@ -438,12 +426,8 @@ void TowerManager::AutoMerger(UITower& newTower, bool fastMerge) {
 }
 
 Routine TowerManager::AutoMergeRoutine(TowerRef newTower, bool fastMerge) {
-    auto* game = Game();
-    if (!game || !game->AutoMerge()) co_return;
-    while (isMerging && !fastMerge) {
-        auto* random = GetWorld().Get<Random>();
-        co_await Wait(random ? random->Range(0.1f, 0.2f) : 0.15f);
-    }
+    if (!Game()->AutoMerge()) co_return;
+    while (isMerging && !fastMerge) co_await Wait(app_.random.Range(0.1f, 0.2f));
     UITower* tower = newTower.Get();
     if (!tower) co_return;
     auto* canvas = Canvas();
@@ -484,9 +468,7 @@ int TowerManager::NumberOfMergedHeros() const {
 void TowerManager::ReplaceTowersWithActiveOnesAndUpgradeMergeLevel() {
     refreshCounter = 0;
     auto* canvas = Canvas();
-    auto* game = Game();
-    if (!canvas || !game) return;
-    int spawnerLevel = game->TowerSpawnerLevel();
+    int spawnerLevel = Game()->TowerSpawnerLevel();
     for (const auto* side : {&canvas->mergeArea, &canvas->fireArea})
         for (Node* p : *side) {
             UITower* u = GameCanvasUIManager::TowerIn(p);
@@ -528,8 +510,7 @@ Routine TowerManager::RefreshRoutine(Node* position, TowerRef tower, bool should
         u = TowerInstantiator(*position, level, GetActiveTower(r), fire, true, true);
         if (!u) co_return;
     }
-    if (shouldUpgrade)
-        if (auto* game = Game()) u->SetMergeLevel(game->TowerSpawnerLevel());
+    if (shouldUpgrade) u->SetMergeLevel(Game()->TowerSpawnerLevel());
 }
 
 // --- saving -----------------------------------------------------------------------------------------
@@ -539,14 +520,14 @@ void TowerManager::SaveTowersPosition() {
     if (!canvas) return;
     lastTowerMergePositionsDic = BoardSide(canvas->mergeArea);
     lastTowerFirePositionsDic = BoardSide(canvas->fireArea);
-    auto& store = *GetWorld().Get<KeyedStore>();
+    auto& store = app_.store;
     store.Set(kMergeBoardKey, IndexMapToJson(lastTowerMergePositionsDic).dump());
     store.Set(kFireBoardKey, IndexMapToJson(lastTowerFirePositionsDic).dump());
 }
 
 void TowerManager::LoadBoardSide(KeyedStore& store, const char* key, const std::vector<Node*>& positions,
                                  bool fire) {
-    Log& log = GetWorld().log;
+    Log& log = app_.log;
     auto text = store.Get(key);
     if (!text) return;
     auto doc = nlohmann::json::parse(*text, nullptr, false);
@@ -588,7 +569,7 @@ void TowerManager::LoadBoardSide(KeyedStore& store, const char* key, const std::
 void TowerManager::LoadTowersPosition() {
     auto* canvas = Canvas();
     if (!canvas) return;
-    auto& store = *GetWorld().Get<KeyedStore>();
+    auto& store = app_.store;
     LoadBoardSide(store, kMergeBoardKey, canvas->mergeArea, false);
     LoadBoardSide(store, kFireBoardKey, canvas->fireArea, true);
 }

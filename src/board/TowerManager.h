@@ -10,17 +10,19 @@
 #include "board/BoardRecords.h"
 #include "board/OrderedMap.h"
 #include "board/TowerTemplates.h"
-#include "board/TowerTypes.h"
 #include "board/UITower.h"
-#include "cards/CardTypes.h"
+#include "context/SceneBound.h"
 #include "platform/Component.h"
+#include "types/CardTypes.h"
+#include "types/TowerTypes.h"
 
 namespace bv {
 
 class GameCanvasUIManager;
-class GameManager;
 class KeyedStore;
 class Node;
+class SessionState;
+struct AppContext;
 
 // Merge levels 0..999 have an entry; index 0 is no level.
 inline constexpr std::size_t kMergeLevelArraySize = 1000;
@@ -28,8 +30,10 @@ using MergeLevelArray = std::array<double, kMergeLevelArraySize>;
 
 // The tower board: which tier of each race is active, the tower templates, the attack values and the
 // merge-level arrays, creating, merging and refreshing towers, and saving the board.
-class TowerManager : public Component {
+class TowerManager : public Component, public SceneBound {
   public:
+    explicit TowerManager(AppContext& app) : app_(app) {}
+
     using TierStates = OrderedMap<TowerType, TowerState>;
 
     // --- catalogue and active tiers ---
@@ -87,7 +91,7 @@ class TowerManager : public Component {
 
     // Fits a new tower node with its kind and firing components; the combat side sets it. Whatever it
     // does, a tower without a TowerGeneral then gets the plain one.
-    std::function<void(Node& tower, const TowerTemplate& kind)> equipTower;
+    std::function<void(Node& tower, const TowerTemplate& kind, SceneContext& scene)> equipTower;
 
     void Init();
     void CreateTower();
@@ -103,17 +107,16 @@ class TowerManager : public Component {
     void LoadTowersPosition();
 
     void Awake() override;
-    void OnDestroy() override;
 
   private:
     Routine AutoMergeRoutine(TowerRef newTower, bool fastMerge);
     Routine RefreshRoutine(Node* position, TowerRef tower, bool shouldReplace, bool shouldUpgrade);
     void LoadBoardSide(KeyedStore& store, const char* key, const std::vector<Node*>& positions, bool fire);
     GameCanvasUIManager* Canvas() const;
-    GameManager* Game() const;
+    SessionState* Game() const;
     AttackValues::Growth DamageGrowth() const;
     void PlaySound(const char* clip);
-    bool registered_ = false;
+    AppContext& app_;
 };
 
 }  // namespace bv

@@ -1,16 +1,16 @@
 #include "board/UIClickHandler.h"
 
-#include "platform/World.h"
-#include "session/GameManager.h"
+#include "board/GameCanvasUIManager.h"
+#include "board/PositionManager.h"
 
 namespace bv {
 
 void UIClickHandler::OnPointerDown(const PointerEvent&) {
-    if (auto* game = GetWorld().Get<GameManager>()) game->SetTrashActive(true);
+    canvas_.Scene().positions.SetTrashActive(true);
 }
 
 void UIClickHandler::OnPointerUp(const PointerEvent&) {
-    if (auto* game = GetWorld().Get<GameManager>()) game->SetTrashActive(false);
+    canvas_.Scene().positions.SetTrashActive(false);
 }
 
 }  // namespace bv

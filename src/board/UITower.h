@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "board/TowerTypes.h"
 #include "platform/Component.h"
 #include "platform/Geometry.h"
+#include "types/TowerTypes.h"
 
 namespace bv {
 

@@ -2,26 +2,14 @@
 
 #include "board/GameCanvasUIManager.h"
 #include "board/IFire.h"
+#include "board/PositionManager.h"
 #include "board/TowerManager.h"
 #include "board/UITower.h"
+#include "context/SceneContext.h"
 #include "platform/Node.h"
 #include "platform/World.h"
-#include "session/GameManager.h"
 
 namespace bv {
-
-namespace {
-
-bool IsFirePosition(World& world, const Node* position) {
-    auto* canvas = world.Get<GameCanvasUIManager>();
-    return canvas && canvas->IsFirePosition(position);
-}
-
-void SetTrash(World& world, bool active) {
-    if (auto* game = world.Get<GameManager>()) game->SetTrashActive(active);
-}
-
-}  // namespace
 
 UITower* UITowerDragHandler::Tower() const {
     return GetNode().GetComponent<UITower>();
@@ -29,7 +17,7 @@ UITower* UITowerDragHandler::Tower() const {
 
 void UITowerDragHandler::Start() {
     if (demo) return;
-    if (auto* canvas = GetWorld().Get<GameCanvasUIManager>()) dragLayer = canvas->dragLayer;
+    dragLayer = scene_.canvas.dragLayer;
 }
 
 void UITowerDragHandler::OnPointerDown(const PointerEvent&) {
@@ -38,24 +26,23 @@ void UITowerDragHandler::OnPointerDown(const PointerEvent&) {
         if (node.animator) node.animator->SetTrigger("Attack");
         return;
     }
-    auto* manager = GetWorld().Get<TowerManager>();
+    TowerManager* manager = &scene_.towers;
     UITower* tower = Tower();
-    if (!manager || !tower) return;
+    if (!tower) return;
     manager->DraggingTower = tower->Ref();
     startPosition = node.WorldPosition();
     manager->DraggingTowerStartParent = node.Parent();
     tower->doFire = false;
     if (auto* fire = node.GetComponent<IFire>()) fire->ClearEnemiesQ();
     tower->ScaleUp();
-    SetTrash(GetWorld(), true);
+    scene_.positions.SetTrashActive(true);
 }
 
 void UITowerDragHandler::OnBeginDrag(const PointerEvent&) {
     if (demo) return;
     Node& node = GetNode();
     // A tower picked up in the frame it was made has not started yet.
-    if (!dragLayer)
-        if (auto* canvas = GetWorld().Get<GameCanvasUIManager>()) dragLayer = canvas->dragLayer;
+    if (!dragLayer) dragLayer = scene_.canvas.dragLayer;
     distance = Distance(node.WorldPosition(), GetWorld().MainCamera().position);
     // Off the hit test, so the position under the pointer receives the drop.
     node.raycastTarget = false;
@@ -70,14 +57,13 @@ void UITowerDragHandler::OnDrag(const PointerEvent& event) {
 
 void UITowerDragHandler::OnEndDrag(const PointerEvent&) {
     if (demo) return;
-    World& world = GetWorld();
-    SetTrash(world, false);
+    scene_.positions.SetTrashActive(false);
     Node& node = GetNode();
     UITower* tower = Tower();
-    auto* manager = world.Get<TowerManager>();
+    TowerManager* manager = &scene_.towers;
     // A merging tower stays off the hit test until the merge is over.
     if (!tower || !tower->IsMerging) node.raycastTarget = true;
-    if (!manager || !tower || !manager->DraggingTower) return;
+    if (!tower || !manager->DraggingTower) return;
     UITower* d = manager->DraggingTower.Get();
     if (d->IsMerging) {
         d->ScaleDown();
@@ -87,7 +73,7 @@ void UITowerDragHandler::OnEndDrag(const PointerEvent&) {
     if (dragLayer && node.Parent() == dragLayer && start && !start->IsDestroyed()) {
         node.SetParent(*start);
         node.SetWorldPosition(startPosition);
-        tower->doFire = IsFirePosition(world, start);
+        tower->doFire = scene_.canvas.IsFirePosition(start);
     }
     tower->ScaleDown();
     manager->DraggingTower = TowerRef();
@@ -96,14 +82,12 @@ void UITowerDragHandler::OnEndDrag(const PointerEvent&) {
 void UITowerDragHandler::OnPointerUp(const PointerEvent&) {
     if (demo) return;
     if (!startDragging) {
-        World& world = GetWorld();
-        SetTrash(world, false);
-        auto* manager = world.Get<TowerManager>();
-        if (manager)
-            if (UITower* held = manager->DraggingTower.Get()) {
-                held->doFire = IsFirePosition(world, manager->DraggingTowerStartParent);
-                held->ScaleDown();
-            }
+        scene_.positions.SetTrashActive(false);
+        TowerManager& manager = scene_.towers;
+        if (UITower* held = manager.DraggingTower.Get()) {
+            held->doFire = scene_.canvas.IsFirePosition(manager.DraggingTowerStartParent);
+            held->ScaleDown();
+        }
     }
     startDragging = false;
 }

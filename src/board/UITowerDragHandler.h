@@ -8,11 +8,13 @@ namespace bv {
 
 class Node;
 class UITower;
+struct SceneContext;
 
 // On every tower: pick up on press, follow the pointer while dragged, and put the tower back when no
 // target took it. The tower held and its start position are shared (TowerManager::DraggingTower).
 class UITowerDragHandler : public Component, public PointerHandler {
   public:
+    explicit UITowerDragHandler(SceneContext& scene) : scene_(scene) {}
     // A tower shown outside the board: pressing plays its attack and it cannot be dragged.
     bool demo = false;
     Vec2 startPosition;
@@ -29,6 +31,7 @@ class UITowerDragHandler : public Component, public PointerHandler {
 
   private:
     UITower* Tower() const;
+    SceneContext& scene_;
 };
 
 }  // namespace bv

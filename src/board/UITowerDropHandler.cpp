@@ -1,11 +1,12 @@
 #include "board/UITowerDropHandler.h"
 
 #include "board/GameCanvasUIManager.h"
+#include "board/PositionManager.h"
 #include "board/TowerManager.h"
 #include "board/UITower.h"
+#include "context/SessionState.h"
 #include "platform/Node.h"
 #include "platform/World.h"
-#include "session/GameManager.h"
 
 namespace bv {
 
@@ -26,9 +27,9 @@ Node* UITowerDropHandler::TowerObject() const {
 
 void UITowerDropHandler::OnDrop(const PointerEvent&) {
     World& world = GetWorld();
-    auto* manager = world.Get<TowerManager>();
-    auto* game = world.Get<GameManager>();
-    if (!manager || !game) return;
+    SceneContext& scene = canvas_.Scene();
+    TowerManager* manager = &scene.towers;
+    SessionState* game = &scene.session;
     UITower* d = manager->DraggingTower.Get();
     if (!d) return;
     Node& target = GetNode();
@@ -40,7 +41,7 @@ void UITowerDropHandler::OnDrop(const PointerEvent&) {
         game->GamePlaySourceEnergy += refund;
         d->GetNode().Destroy();
         manager->DraggingTower = TowerRef();
-        game->SetTrashActive(false);
+        scene.positions.SetTrashActive(false);
         return;
     }
 
@@ -60,21 +61,19 @@ void UITowerDropHandler::OnDrop(const PointerEvent&) {
 
     // Swap: the tower that was here walks over to where the held one came from.
     Node* start = manager->DraggingTowerStartParent;
-    auto* canvas = world.Get<GameCanvasUIManager>();
-    bool startIsFire = canvas && canvas->IsFirePosition(start);
+    bool startIsFire = canvas_.IsFirePosition(start);
     t->doFire = startIsFire;
     t->ScaleDown();
     if (!start) return;
     TowerRef moved = t->Ref();
     world.Tweening()
         .MoveTo(t->GetNode(), start->WorldPosition(), kSwapSeconds)
-        .OnComplete([moved, start, startIsFire, &world] {
+        .OnComplete([moved, start, startIsFire, manager] {
             UITower* tower = moved.Get();
             if (!tower || start->IsDestroyed()) return;
             tower->GetNode().SetParent(*start);
             tower->GetNode().SetLocalPosition({0, 0});
-            if (!startIsFire)
-                if (auto* m = world.Get<TowerManager>()) m->AutoMerger(*tower, false);
+            if (!startIsFire) manager->AutoMerger(*tower, false);
         });
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "board/TowerTypes.h"
 #include "platform/Component.h"
 #include "platform/Pointer.h"
+#include "types/TowerTypes.h"
 
 namespace bv {
 
+class GameCanvasUIManager;
 class Node;
 class UITower;
 
@@ -13,6 +14,7 @@ class UITower;
 // swaps or throws it away.
 class UITowerDropHandler : public Component, public DropHandler {
   public:
+    explicit UITowerDropHandler(GameCanvasUIManager& canvas) : canvas_(canvas) {}
     PositionType positionType = PositionType::Merge;
     int index = -1;
 
@@ -20,6 +22,9 @@ class UITowerDropHandler : public Component, public DropHandler {
     Node* TowerObject() const;
 
     void OnDrop(const PointerEvent& event) override;
+
+  private:
+    GameCanvasUIManager& canvas_;
 };
 
 }  // namespace bv

@@ -8,10 +8,11 @@
 #include "board/PositionManager.h"
 #include "board/TowerCatalogue.h"
 #include "board/TowerManager.h"
+#include "context/AppContext.h"
+#include "context/SessionState.h"
+#include "context/Wallet.h"
 #include "platform/Log.h"
 #include "platform/Stores.h"
-#include "platform/World.h"
-#include "session/GameManager.h"
 
 namespace bv {
 
@@ -93,19 +94,6 @@ int LookUp(const UpgradeTable& table, CardName name, int level) {
 
 }  // namespace
 
-void CardManager::Awake() {
-    registered_ = GetWorld().Register<CardManager>(this);
-}
-
-void CardManager::OnDestroy() {
-    if (registered_) GetWorld().Unregister<CardManager>(this);
-}
-
-void CardManager::RaiseActiveCardChanged() {
-    auto handlers = ActiveCardChangedAction;
-    for (auto& f : handlers) f();
-}
-
 const CardState& CardManager::State(CardName name) const {
     static const CardState fresh;
     auto it = AllCardsState.find(name);
@@ -117,8 +105,7 @@ CardState& CardManager::State(CardName name) {
 }
 
 void CardManager::LoadCardsState() {
-    auto* game = GetWorld().Get<GameManager>();
-    LoadCardsState(*GetWorld().Get<KeyedStore>(), game && game->FirstRun, GetWorld().log);
+    LoadCardsState(Scene().app.store, Scene().session.FirstRun, Scene().app.log);
 }
 
 void CardManager::LoadCardsState(KeyedStore& store, bool firstRun, Log& log) {
@@ -176,7 +163,7 @@ void CardManager::LoadCardsState(KeyedStore& store, bool firstRun, Log& log) {
 }
 
 void CardManager::SaveCardsState() {
-    SaveCardsState(*GetWorld().Get<KeyedStore>(), GetWorld().log);
+    SaveCardsState(Scene().app.store, Scene().app.log);
 }
 
 void CardManager::SaveCardsState(KeyedStore& store, Log& log) const {
@@ -220,8 +207,8 @@ int CardManager::GetUpgradableCardNum() const {
 }
 
 int CardManager::GetAllCardsPower() const {
-    auto* towers = HasWorld() ? GetWorld().Get<TowerManager>() : nullptr;
-    if (!towers) return 0;
+    if (!IsBound()) return 0;
+    const TowerManager* towers = &Scene().towers;
     int sum = 0;
     for (const auto& [name, state] : AllCardsState) {
         auto race = GetTowerRace(name);
@@ -249,25 +236,25 @@ void CardManager::LevelUp(CardName name) {
     CardState& s = State(name);
     s.upgradeLevel += 1;
     s.isMaxUpgrade = s.upgradeLevel >= GetMaxUpgradeLevel(GetCardTypeOf(name));
-    if (auto* towers = GetWorld().Get<TowerManager>()) towers->InitDamageValues();
+    Scene().towers.InitDamageValues();
     SaveCardsState();
 }
 
 bool CardManager::DoUpgrade(CardName name) {
-    auto* game = GetWorld().Get<GameManager>();
-    if (!game) return false;
+    SessionState& game = Scene().session;
     int required = GetUpgradeRequiredCard(name);
     int cost = GetUpgradeRequiredCoin(name);
-    if (State(name).gainedCards < required || game->CoinAmount() < cost) return false;
+    if (State(name).gainedCards < required) return false;
     // Paying also reports the sink to both analytics services.
-    game->DecreaseCoin(cost, "CardUpgrade", CardNameText(name));
+    if (!game.wallet.TrySpend(Currency::Coin, cost, ResourceItem{"CardUpgrade", CardNameText(name)}))
+        return false;
     SubtractCard(name, required);
     LevelUp(name);
     if (name == CardName::TowerSpot) {
-        if (auto* positions = GetWorld().Get<PositionManager>()) positions->UnlockNextMergePosition();
-        game->SetTrashActive(false);
+        Scene().positions.UnlockNextMergePosition();
+        Scene().positions.SetTrashActive(false);
     } else if (name == CardName::TowerSpawner) {
-        game->UpgradeBaseFragment();
+        game.UpgradeBaseFragment();
     }
     return true;
 }

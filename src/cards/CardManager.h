@@ -4,11 +4,14 @@
 #include <map>
 #include <vector>
 
-#include "board/TowerTypes.h"
 #include "cards/CardState.h"
 #include "cards/CardTables.h"
-#include "cards/CardTypes.h"
+#include "context/CardLevels.h"
+#include "context/SceneBound.h"
 #include "platform/Component.h"
+#include "platform/Event.h"
+#include "types/CardTypes.h"
+#include "types/TowerTypes.h"
 
 namespace bv {
 
@@ -17,7 +20,7 @@ class Log;
 
 // The card collection's records: one CardState per card, the upgrade tables, and the upgrade rule.
 // Lives in the game scene; the card views and screens read and change the records through it.
-class CardManager : public Component {
+class CardManager : public Component, public SceneBound, public CardLevels {
   public:
     std::map<CardName, CardState> AllCardsState;
     UpgradeTable upgradeRequiredCards;
@@ -28,8 +31,8 @@ class CardManager : public Component {
     int epicTowerUpgradePowerMultiply = 8;
     int legendaryTowerUpgradePowerMultiply = 10;
     // Raised when the active tower of a race changes; every card view refreshes on it.
-    std::vector<std::function<void()>> ActiveCardChangedAction;
-    void RaiseActiveCardChanged();
+    Event<> ActiveCardChangedAction;
+    void RaiseActiveCardChanged() override { ActiveCardChangedAction.Raise(); }
 
     void Init() { LoadCardsState(); }
     // Reads the four stored maps; FirstRun comes from the game session.
@@ -42,8 +45,8 @@ class CardManager : public Component {
     const CardState& State(CardName name) const;
     CardState& State(CardName name);
 
-    int GetCardUpgradeLevel(CardName name) const { return State(name).upgradeLevel; }
-    int GetTowerSpawnerLevel() const { return GetCardUpgradeLevel(CardName::TowerSpawner); }
+    int GetCardUpgradeLevel(CardName name) const override { return State(name).upgradeLevel; }
+    int GetTowerSpawnerLevel() const override { return GetCardUpgradeLevel(CardName::TowerSpawner); }
     // Copies / coins for the next upgrade: 0 for Energy, Gem and Coin cards; else entry level + 1 of
     // the type's list, the last entry past its end.
     int GetUpgradeRequiredCard(CardName name) const {
@@ -73,12 +76,6 @@ class CardManager : public Component {
     // arrays, saves, and applies the board cards' effects. False (and nothing changed) when short.
     // The view refreshes itself, plays the sound and the effect afterwards.
     bool DoUpgrade(CardName name);
-
-    void Awake() override;
-    void OnDestroy() override;
-
-  private:
-    bool registered_ = false;
 };
 
 }  // namespace bv

@@ -9,7 +9,6 @@
 #include "combat/Muzzle.h"
 #include "combat/TowerKinds.h"
 #include "platform/Node.h"
-#include "platform/World.h"
 
 namespace bv {
 
@@ -27,10 +26,10 @@ Vec2 ReadPoint(const nlohmann::json& value) {
 
 }  // namespace
 
-void EquipTower(Node& tower, const TowerTemplate& kind) {
+void EquipTower(Node& tower, const TowerTemplate& kind, SceneContext& scene) {
     AddTowerKind(tower, kind.race, kind.type);
     if (kind.fire == "MultishotTowerFire") {
-        auto& fire = tower.AddComponent<MultishotTowerFire>();
+        auto& fire = tower.AddComponent<MultishotTowerFire>(scene);
         fire.projectile = ProjectileTemplate(kind);
         const nlohmann::json muzzles = kind.data.value("muzzles", nlohmann::json::array());
         for (const auto& m : muzzles) {
@@ -43,13 +42,13 @@ void EquipTower(Node& tower, const TowerTemplate& kind) {
         }
         return;
     }
-    auto& fire = tower.AddComponent<GeneralTowerFire>();
+    auto& fire = tower.AddComponent<GeneralTowerFire>(scene);
     fire.projectile = ProjectileTemplate(kind);
     fire.range = kind.range;
 }
 
-void SetUpCombat(World& world) {
-    if (auto* towers = world.Get<TowerManager>()) towers->equipTower = EquipTower;
+void SetUpCombat(TowerManager& towers) {
+    towers.equipTower = EquipTower;
 }
 
 }  // namespace bv

@@ -31,12 +31,8 @@ const char* FireSound(TowerRace race, EnemyType levelType, const Enemy& target) 
     return nullptr;
 }
 
-void PlayOnMiddleChannel(World& world, const char* clip) {
-    if (!clip) return;
-    if (auto* audio = world.Get<AudioManager>())
-        audio->PlayOneShot(audio->midAudioSource, clip);
-    else if (auto* output = world.Get<AudioOutput>())
-        output->Play("midAudioSource", clip, false);
+void PlayOnMiddleChannel(AudioManager& audio, const char* clip) {
+    if (clip) audio.PlayOneShot(audio.midAudioSource, clip);
 }
 
 }  // namespace bv

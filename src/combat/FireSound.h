@@ -1,12 +1,12 @@
 #pragma once
 
-#include "board/TowerTypes.h"
-#include "enemies/EnemyType.h"
+#include "types/EnemyType.h"
+#include "types/TowerTypes.h"
 
 namespace bv {
 
+class AudioManager;
 class Enemy;
-class World;
 
 // The clip a shot of this race plays at this target: the race's own sound, or the guard sound when
 // the hit will be blunted (the level's enemies resist the race, or the target carries a shield) and
@@ -14,8 +14,7 @@ class World;
 // plays nothing (null).
 const char* FireSound(TowerRace race, EnemyType levelType, const Enemy& target);
 
-// Plays a clip once on the middle sound channel: through the audio manager where the program has
-// one, straight to the device otherwise.
-void PlayOnMiddleChannel(World& world, const char* clip);
+// Plays a clip once on the middle sound channel; nothing for no clip.
+void PlayOnMiddleChannel(AudioManager& audio, const char* clip);
 
 }  // namespace bv

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "board/UITower.h"
-#include "combat/EnemyContact.h"
 #include "combat/FireSound.h"
 #include "combat/FireTiming.h"
 #include "combat/ITower.h"
@@ -11,11 +10,14 @@
 #include "combat/TargetChoice.h"
 #include "combat/TowerParts.h"
 #include "combat/TowerRange.h"
+#include "context/AppContext.h"
+#include "context/SceneContext.h"
+#include "context/SessionState.h"
 #include "enemies/Enemy.h"
+#include "enemies/EnemyContact.h"
 #include "enemies/EnemySpawner.h"
 #include "platform/Node.h"
 #include "platform/World.h"
-#include "session/GameManager.h"
 
 namespace bv {
 
@@ -37,8 +39,8 @@ void GeneralTowerFire::Start() {
     StartRoutine(Fire(itower ? itower->FireInterval() : 1.0f));
 }
 
-GameManager* GeneralTowerFire::Game() const {
-    return GetWorld().Get<GameManager>();
+SessionState& GeneralTowerFire::Game() const {
+    return scene_.session;
 }
 
 void GeneralTowerFire::OnTriggerStay(const TriggerContact& contact) {
@@ -65,17 +67,14 @@ void GeneralTowerFire::OnTriggerExit(const TriggerContact& contact) {
 }
 
 void GeneralTowerFire::PlayShotSound(const Enemy& target) {
-    GameManager* game = Game();
-    auto* spawner = GetWorld().Get<EnemySpawner>();
-    EnemyType levelType =
-        game && spawner ? spawner->GetCurrentLevelEnemyType(game->CurrentLevelNumber()) : EnemyType::Purple;
-    PlayOnMiddleChannel(GetWorld(), FireSound(tower->towerRace, levelType, target));
+    EnemyType levelType = scene_.spawner.GetCurrentLevelEnemyType(Game().CurrentLevelNumber());
+    PlayOnMiddleChannel(scene_.app.audio, FireSound(tower->towerRace, levelType, target));
 }
 
 Routine GeneralTowerFire::Fire(float fireInterval) {
     for (;;) {
-        GameManager* game = Game();
-        if (game && game->IsPlayPaused) {
+        SessionState& game = Game();
+        if (game.IsPlayPaused) {
             co_await Wait(kFirePausedLook);
             continue;
         }
@@ -88,8 +87,10 @@ Routine GeneralTowerFire::Fire(float fireInterval) {
         if (!target) continue;
         if (anim) anim->SetTrigger("Attack");
         PlayShotSound(*target);
-        if (itower) Projectile::Launch(GetWorld(), projectile, GetNode().WorldPosition(), *target, *itower);
-        float multiplier = game && game->SpeedMultiplier() > 0 ? game->SpeedMultiplier() : 1.0f;
+        if (itower)
+            Projectile::Launch(scene_.app.layouts, GetWorld(), projectile, GetNode().WorldPosition(), *target,
+                               *itower);
+        float multiplier = game.SpeedMultiplier() > 0 ? game.SpeedMultiplier() : 1.0f;
         co_await Wait(fireInterval / multiplier);
     }
 }

@@ -10,15 +10,17 @@
 
 namespace bv {
 
-class GameManager;
 class ITower;
+class SessionState;
 class UITower;
+struct SceneContext;
 struct AnimatorPart;
 
 // The firing of most towers: one range zone that keeps the detectable enemies in it, and one shot
 // per fire interval at the enemy with the lowest ID, while the tower stands in a fire position.
 class GeneralTowerFire : public Component, public IFire, public TriggerListener {
   public:
+    explicit GeneralTowerFire(SceneContext& scene) : scene_(scene) {}
     // The projectile template (combat layout) and the range zone's radius, from the tower template.
     std::string projectile;
     float range = 2;
@@ -39,9 +41,10 @@ class GeneralTowerFire : public Component, public IFire, public TriggerListener 
     void OnTriggerExit(const TriggerContact& contact) override;
 
   private:
-    GameManager* Game() const;
+    SessionState& Game() const;
     ZoneId rangeZone_;
     void PlayShotSound(const Enemy& target);
+    SceneContext& scene_;
 };
 
 }  // namespace bv

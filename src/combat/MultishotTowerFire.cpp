@@ -9,11 +9,13 @@
 #include "combat/Projectile.h"
 #include "combat/TargetChoice.h"
 #include "combat/TowerParts.h"
+#include "context/AppContext.h"
+#include "context/SceneContext.h"
+#include "context/SessionState.h"
 #include "economy_ui/AudioManager.h"
 #include "enemies/Enemy.h"
 #include "platform/Node.h"
 #include "platform/World.h"
-#include "session/GameManager.h"
 
 namespace bv {
 
@@ -27,8 +29,8 @@ void MultishotTowerFire::Start() {
     StartRoutine(Fire(itower ? itower->FireInterval() : 1.0f));
 }
 
-GameManager* MultishotTowerFire::Game() const {
-    return GetWorld().Get<GameManager>();
+SessionState& MultishotTowerFire::Game() const {
+    return scene_.session;
 }
 
 int MultishotTowerFire::AddMuzzle(Node& muzzle) {
@@ -58,8 +60,7 @@ void MultishotTowerFire::EnemyLeft(int muzzleNum, ZoneId hitArea) {
 Routine MultishotTowerFire::Fire(float fireInterval) {
     std::vector<Enemy*> targets;
     for (;;) {
-        GameManager* game = Game();
-        if (game && game->IsPlayPaused) {
+        if (Game().IsPlayPaused) {
             co_await Wait(kFirePausedLook);
             continue;
         }
@@ -77,9 +78,9 @@ Routine MultishotTowerFire::Fire(float fireInterval) {
         if (anim) anim->SetTrigger("Attack");
         for (std::size_t i = 0; i < targets.size(); ++i)
             if (targets[i] && itower && i < muzzleList.size())
-                Projectile::Launch(GetWorld(), projectile, muzzleList[i]->WorldPosition(), *targets[i],
-                                   *itower);
-        PlayOnMiddleChannel(GetWorld(), AudioManager::singleTarget);
+                Projectile::Launch(scene_.app.layouts, GetWorld(), projectile, muzzleList[i]->WorldPosition(),
+                                   *targets[i], *itower);
+        PlayOnMiddleChannel(scene_.app.audio, AudioManager::singleTarget);
         co_await Wait(fireInterval);
     }
 }

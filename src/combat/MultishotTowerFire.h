@@ -11,10 +11,11 @@
 namespace bv {
 
 class Enemy;
-class GameManager;
 class ITower;
+class SessionState;
 class Node;
 class UITower;
+struct SceneContext;
 struct AnimatorPart;
 
 // The firing of the "Multi Shot" tower: several muzzles, each with its own zone and its own list
@@ -22,6 +23,7 @@ struct AnimatorPart;
 // attack booster does not speed it up.
 class MultishotTowerFire : public Component, public IFire {
   public:
+    explicit MultishotTowerFire(SceneContext& scene) : scene_(scene) {}
     std::string projectile;
     // The muzzle points in order, and one list of enemies per muzzle in the same order.
     std::vector<Node*> muzzleList;
@@ -43,7 +45,8 @@ class MultishotTowerFire : public Component, public IFire {
     void Start() override;
 
   private:
-    GameManager* Game() const;
+    SessionState& Game() const;
+    SceneContext& scene_;
 };
 
 }  // namespace bv

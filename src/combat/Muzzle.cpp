@@ -1,10 +1,10 @@
 #include "combat/Muzzle.h"
 
-#include "combat/EnemyContact.h"
 #include "combat/MultishotTowerFire.h"
 #include "combat/TowerParts.h"
 #include "combat/TowerRange.h"
 #include "enemies/Enemy.h"
+#include "enemies/EnemyContact.h"
 #include "platform/Node.h"
 
 namespace bv {

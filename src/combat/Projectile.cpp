@@ -24,21 +24,21 @@ ProjectileType ProjectileTypeFromName(const std::string& name) {
 
 }  // namespace
 
-Projectile* Projectile::Launch(World& world, const std::string& templateName, Vec2 from, Enemy& target,
-                               ITower& tower) {
-    auto* layouts = world.Get<LayoutLibrary>();
+Projectile* Projectile::Launch(LayoutLibrary& layouts, World& world, const std::string& templateName,
+                               Vec2 from, Enemy& target, ITower& tower) {
     Node* layer = target.GetNode().Parent();
     std::string error;
-    const nlohmann::json* doc = layouts ? layouts->Document(kLayout, &error) : nullptr;
-    auto node = doc ? layouts->InstantiateTemplate(kLayout, templateName, &error) : nullptr;
+    const nlohmann::json* doc = layouts.Document(kLayout, &error);
+    auto node = doc ? layouts.InstantiateTemplate(kLayout, templateName, &error) : nullptr;
     if (!node || !layer) {
-        world.log.Error("Projectile: " + (layouts ? error : std::string("no layouts")));
+        world.log.Error("Projectile: " + error);
         return nullptr;
     }
     // The template's "projectile" object holds what the game reads of a shot.
     const nlohmann::json settings =
         (*doc)["templates"][templateName].value("projectile", nlohmann::json::object());
     auto& projectile = node->AddComponent<Projectile>();
+    projectile.layouts_ = &layouts;
     projectile.hitParticle = settings.value("hitParticle", std::string());
     projectile.projectileType = ProjectileTypeFromName(settings.value("projectileType", std::string()));
     projectile.radius_ = settings.value("radius", projectile.radius_);
@@ -110,10 +110,9 @@ void Projectile::Land(Enemy& target) {
 
 void Projectile::ShowHitParticle(Vec2 at) {
     World& world = GetWorld();
-    auto* layouts = world.Get<LayoutLibrary>();
     Node* layer = GetNode().Parent();
     std::string error;
-    auto effect = layouts && layer ? layouts->InstantiateTemplate(kLayout, hitParticle, &error) : nullptr;
+    auto effect = layouts_ && layer ? layouts_->InstantiateTemplate(kLayout, hitParticle, &error) : nullptr;
     if (!effect) {
         world.log.Error("Projectile: " + error);
         return;

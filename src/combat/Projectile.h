@@ -11,6 +11,7 @@ namespace bv {
 
 class Enemy;
 class ITower;
+class LayoutLibrary;
 class World;
 
 enum class ProjectileType { SingleShot = 0, Poison = 1, Ice = 2, Splash = 3 };
@@ -27,8 +28,8 @@ class Projectile : public Component {
 
     // Creates a projectile of the named template at a world position, flying at the target for
     // the tower kind, in the layer the target walks in. Null (logged) when the template is missing.
-    static Projectile* Launch(World& world, const std::string& templateName, Vec2 from, Enemy& target,
-                              ITower& tower);
+    static Projectile* Launch(LayoutLibrary& layouts, World& world, const std::string& templateName,
+                              Vec2 from, Enemy& target, ITower& tower);
 
     // An effect template of the combat layout shown where the shot lands; empty for none.
     std::string hitParticle;
@@ -57,6 +58,7 @@ class Projectile : public Component {
     std::shared_ptr<const bool> towerAlive_;
     float radius_ = 0.12f;
     bool done_ = false;
+    LayoutLibrary* layouts_ = nullptr;
 };
 
 }  // namespace bv

@@ -1,10 +1,10 @@
 #include "combat/TowerKind.h"
 
 #include "board/TowerManager.h"
-#include "combat/TrapCollider.h"
+#include "context/AppContext.h"
 #include "enemies/Enemy.h"
+#include "enemies/TrapCollider.h"
 #include "platform/Node.h"
-#include "platform/World.h"
 
 namespace bv {
 
@@ -20,8 +20,7 @@ const std::vector<float>& NoList() {
 TowerKind::TowerKind(TowerRace race, TowerType type) : TowerGeneral(race, type) {}
 
 const AttackValues* TowerKind::Values() const {
-    auto* towers = HasWorld() ? GetWorld().Get<TowerManager>() : nullptr;
-    return towers ? &towers->attackValues : nullptr;
+    return IsBound() ? &Scene().towers.attackValues : nullptr;
 }
 
 const std::vector<float>& TowerKind::FireIntervalList() const {
@@ -54,7 +53,8 @@ TrapCollider* TowerKind::MakeTrap(ITrap& receiver, Enemy& enemy, float destroyDe
                                   CardName card) {
     Node* layer = enemy.GetNode().Parent();
     if (!layer || !HasWorld()) return nullptr;
-    TrapCollider* trap = TrapCollider::Create(GetWorld(), *layer, enemy.GetNode().WorldPosition());
+    TrapCollider* trap =
+        TrapCollider::Create(Scene().app.layouts, GetWorld(), *layer, enemy.GetNode().WorldPosition());
     if (!trap) return nullptr;
     trap->SetTrap(&receiver);
     trap->destroyDelay = destroyDelay;

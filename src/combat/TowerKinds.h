@@ -1,6 +1,6 @@
 #pragma once
 
-#include "board/TowerTypes.h"
+#include "types/TowerTypes.h"
 
 namespace bv {
 

@@ -2,36 +2,21 @@
 
 #include "persistence/PlayerPrefsManager.h"
 #include "platform/Node.h"
-#include "platform/World.h"
 
 namespace bv {
 
-AudioOutput& AudioManager::Output() const {
-    if (HasWorld())
-        if (auto* out = GetWorld().Get<AudioOutput>()) return *out;
-    return silent_;
-}
-
 void AudioManager::Awake() {
-    registered_ = GetWorld().Register<AudioManager>(this);
-    if (!registered_) {
-        GetNode().Destroy();
-        return;
-    }
     // The switches are applied as soon as the manager exists, so nothing is heard at the wrong level.
-    auto* prefs = GetWorld().Get<PlayerPrefsManager>();
-    MusicToggle(prefs ? prefs->IsMusicOn() : true);
-    SFXToggle(prefs ? prefs->IsSoundOn() : true);
+    MusicToggle(prefs_.IsMusicOn());
+    SFXToggle(prefs_.IsSoundOn());
 }
 
 void AudioManager::Start() {
-    if (registered_) PlayMusic(music);
+    PlayMusic(music);
 }
 
 void AudioManager::OnDestroy() {
-    if (!registered_) return;
     Output().Stop(musicAudioSource.name);
-    GetWorld().Unregister<AudioManager>(this);
 }
 
 void AudioManager::MusicToggle(bool on) {

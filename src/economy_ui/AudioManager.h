@@ -10,8 +10,12 @@ namespace bv {
 
 // The game's sound: four sources on two mixer groups, the music and the effects, each switched on
 // or off by the player's settings. Lives for the whole process; a second copy removes itself.
+class PlayerPrefsManager;
+
 class AudioManager : public Component {
   public:
+    AudioManager(AudioOutput& output, const PlayerPrefsManager& prefs) : output_(output), prefs_(prefs) {}
+
     struct AudioSource {
         std::string name;
         std::string mixer;  // the group's volume parameter
@@ -80,12 +84,12 @@ class AudioManager : public Component {
     void OnDestroy() override;
 
   private:
-    AudioOutput& Output() const;
+    AudioOutput& Output() const { return output_; }
     Routine FadeMusic();
-    bool registered_ = false;
+    AudioOutput& output_;
+    const PlayerPrefsManager& prefs_;
     float musicDb_ = kMusicOnDb, sfxDb_ = kSfxOnDb;
     RoutineHandle fade_;
-    mutable NullAudio silent_;
 };
 
 }  // namespace bv

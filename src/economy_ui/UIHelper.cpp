@@ -5,8 +5,8 @@
 #include "economy_ui/PopupShieldText.h"
 #include "economy_ui/PopupText.h"
 #include "platform/Layout.h"
+#include "platform/Log.h"
 #include "platform/Node.h"
-#include "platform/World.h"
 
 namespace bv {
 
@@ -34,28 +34,18 @@ std::unique_ptr<Node> Copy(const Node& from) {
 
 }  // namespace
 
-void UIHelper::Awake() {
-    registered_ = GetWorld().Register<UIHelper>(this);
-    if (!registered_) GetNode().Destroy();
-}
-
-void UIHelper::OnDestroy() {
-    if (registered_) GetWorld().Unregister<UIHelper>(this);
-}
-
 bool UIHelper::Init() {
     loaded_ = false;
-    auto* layouts = GetWorld().Get<LayoutLibrary>();
     std::string error;
-    const nlohmann::json* doc = layouts ? layouts->Document(kLayout, &error) : nullptr;
+    const nlohmann::json* doc = layouts_.Document(kLayout, &error);
     if (!doc) {
-        GetWorld().log.Error("UIHelper: " + (layouts ? error : std::string("no layouts")));
+        log_.Error("UIHelper: " + error);
         return false;
     }
     auto templates = doc->find("templates");
     for (const char* name : {"notice", "floatingText", "shieldFloatingText"}) {
         if (templates == doc->end() || !templates->contains(name)) {
-            GetWorld().log.Error(std::string("UIHelper: layout ") + kLayout + " has no template " + name);
+            log_.Error(std::string("UIHelper: layout ") + kLayout + " has no template " + name);
             return false;
         }
     }
@@ -64,20 +54,11 @@ bool UIHelper::Init() {
         floating_ = LayoutLibrary::BuildNode((*templates)["floatingText"]);
         shieldFloating_ = LayoutLibrary::BuildNode((*templates)["shieldFloatingText"]);
     } catch (const std::exception& e) {
-        GetWorld().log.Error(std::string("UIHelper: layout ") + kLayout + ": " + e.what());
+        log_.Error(std::string("UIHelper: layout ") + kLayout + ": " + e.what());
         return false;
     }
     loaded_ = true;
     return true;
-}
-
-Node* UIHelper::Canvas() {
-    if (!canvas_ || canvas_->IsDestroyed()) {
-        Node& scene = GetWorld().SceneRoot();
-        canvas_ = scene.Find("Canvas");
-        if (!canvas_) canvas_ = &scene;
-    }
-    return canvas_;
 }
 
 Node* UIHelper::Create(const Node& prototype, bool shield) {
@@ -87,7 +68,7 @@ Node* UIHelper::Create(const Node& prototype, bool shield) {
         node->AddComponent<bv::PopupShieldText>();
     else
         node->AddComponent<bv::PopupText>();
-    return &Canvas()->AddChild(std::move(node));
+    return &canvas_.AddChild(std::move(node));
 }
 
 Node* UIHelper::Notify(const std::string& text, PopupMode mode) {

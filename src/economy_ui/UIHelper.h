@@ -10,12 +10,17 @@
 
 namespace bv {
 
+class LayoutLibrary;
+class Log;
 class Node;
 
 // Makes the floating texts (damage numbers, rewards) and the slide-up notices ("Well Done",
-// "Wave 12") of the game scene. Reachable through the world while the scene lives.
+// "Wave 12") of the game scene, under the scene's canvas. Handed in the scene's context.
 class UIHelper : public Component {
   public:
+    UIHelper(LayoutLibrary& layouts, Log& log, Node& canvas)
+        : layouts_(layouts), log_(log), canvas_(canvas) {}
+
     // Where the three templates live.
     static constexpr const char* kLayout = "feedback";
 
@@ -30,11 +35,7 @@ class UIHelper : public Component {
     // The same over a shield picture (resisted and shielded hits).
     Node* PopupShieldText(const std::string& text, Vec2 position, std::optional<Color> color, PopupMode mode);
 
-    void Awake() override;
-    void OnDestroy() override;
-
   private:
-    Node* Canvas();
     Node* Create(const Node& prototype, bool shield);
     Node* FloatingAt(const Node& prototype, bool shield, const std::string& text, Vec2 position,
                      std::optional<Color> color, PopupMode mode);
@@ -42,8 +43,9 @@ class UIHelper : public Component {
     // The templates, built once; every text is a copy (a hit makes one, so this stays cheap).
     std::unique_ptr<Node> notice_, floating_, shieldFloating_;
     bool loaded_ = false;
-    bool registered_ = false;
-    Node* canvas_ = nullptr;
+    LayoutLibrary& layouts_;
+    Log& log_;
+    Node& canvas_;
 };
 
 }  // namespace bv

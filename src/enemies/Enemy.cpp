@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
-#include "combat/TrapCollider.h"
+#include "context/SessionState.h"
 #include "economy_ui/UIHelper.h"
 #include "enemies/EnemyMove.h"
 #include "enemies/EnemySpawner.h"
+#include "enemies/TrapCollider.h"
 #include "platform/Node.h"
 #include "platform/World.h"
-#include "session/GameManager.h"
+#include "types/NumberFormat.h"
 
 namespace bv {
 
@@ -84,7 +85,7 @@ void Enemy::Awake() {
 
 void Enemy::OnDestroy() {
     // The spawner may already be gone when the whole scene closes.
-    if (auto* current = GetWorld().Get<EnemySpawner>(); current && current == spawner) current->Forget(this);
+    if (EnemySpawner* s = LiveSpawner()) s->Forget(this);
 }
 
 bool Enemy::Exists() const {
@@ -120,9 +121,9 @@ void Enemy::UpdateHealthBar() {
 }
 
 void Enemy::Damage(double damageValue, TowerRace towerRace) {
-    GameManager* game = spawner ? spawner->Game() : nullptr;
+    EnemySpawner* wave = LiveSpawner();
     EnemyType levelType =
-        game ? spawner->GetCurrentLevelEnemyType(game->CurrentLevelNumber()) : EnemyType::Purple;
+        wave ? wave->GetCurrentLevelEnemyType(wave->Scene().session.CurrentLevelNumber()) : EnemyType::Purple;
     isResistentEnemy = static_cast<int>(towerRace) == static_cast<int>(levelType) && !IsBoss();
     if (towerRace == TowerRace::Break) {
         if (isShielded && shieldImage) {
@@ -136,7 +137,7 @@ void Enemy::Damage(double damageValue, TowerRace towerRace) {
     health -= effective;
     UpdateHealthBar();
     Vec2 position = GetNode().WorldPosition();
-    if (health <= 0 && spawner) spawner->EnemyKilled(this);
+    if (health <= 0 && wave) wave->EnemyKilled(this);
     ShowDamageNumber(effective, towerRace, position);
 }
 
@@ -163,9 +164,10 @@ void Enemy::ShowDamageNumber(double damage, TowerRace race, Vec2 position) {
     }
     if (race == TowerRace::SingleTarget && singleTargetHitFX && Exists() && singleTargetHitFX->animator)
         singleTargetHitFX->animator->SetTrigger("Play");
-    auto* ui = GetWorld().Get<UIHelper>();
-    if (!ui) return;
-    std::string text = GameManager::NumberToDisplayText(damage);
+    EnemySpawner* wave = LiveSpawner();
+    if (!wave) return;
+    UIHelper* ui = &wave->Scene().ui;
+    std::string text = NumberToDisplayText(damage);
     Vec2 at{position.x, position.y + 0.4f};
     bool shieldStyle = race != TowerRace::Break && (isResistentEnemy || isShielded);
     if (shieldStyle)
@@ -241,8 +243,8 @@ Routine Enemy::InfectionRoutine() {
 
 void Enemy::CreateInfectSplash() {
     Node* layer = GetNode().Parent();
-    if (!layer) return;
-    TrapCollider* trap = TrapCollider::Create(GetWorld(), *layer, GetNode().WorldPosition());
+    if (!layer || !layouts) return;
+    TrapCollider* trap = TrapCollider::Create(*layouts, GetWorld(), *layer, GetNode().WorldPosition());
     if (!trap) return;
     trap->SetTrap(std::make_shared<InfectionSplash>(Ref(), infection));
     trap->destroyDelay = 0.1f;

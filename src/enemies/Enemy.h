@@ -3,17 +3,18 @@
 #include <cstdint>
 #include <memory>
 
-#include "board/TowerTypes.h"
-#include "combat/ITrap.h"
 #include "enemies/EnemyRef.h"
+#include "enemies/ITrap.h"
 #include "platform/Component.h"
 #include "platform/Geometry.h"
 #include "platform/TriggerZones.h"
+#include "types/TowerTypes.h"
 
 namespace bv {
 
 class EnemyMove;
 class EnemySpawner;
+class LayoutLibrary;
 class Node;
 
 // The kind of a movement effect and the marker it shows.
@@ -55,6 +56,11 @@ class Enemy final : public Component, public ITrap {
 
     // The wave this enemy belongs to; set by the spawner before the enemy joins the world.
     EnemySpawner* spawner = nullptr;
+    // False once the spawner is gone (the scene closing removes it before some of its enemies).
+    std::shared_ptr<const bool> spawnerAlive;
+    // Where the enemy's infection splash comes from; set by the spawner with it.
+    LayoutLibrary* layouts = nullptr;
+    EnemySpawner* LiveSpawner() const { return spawner && spawnerAlive && *spawnerAlive ? spawner : nullptr; }
 
     // Visual parts, found among the children by name when the enemy is created.
     Node* healthBar = nullptr;

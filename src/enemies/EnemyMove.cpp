@@ -4,9 +4,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "context/SessionState.h"
 #include "enemies/Enemy.h"
 #include "platform/Node.h"
-#include "session/GameManager.h"
 
 namespace bv {
 

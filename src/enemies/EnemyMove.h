@@ -7,7 +7,7 @@
 
 namespace bv {
 
-class GameManager;
+class SessionState;
 
 // Walks an enemy along the road's waypoints, one stretch at a time, every physics step.
 class EnemyMove : public Component {
@@ -25,7 +25,7 @@ class EnemyMove : public Component {
     // The road in the coordinates of the enemy's parent (the enemy layer, which is not scaled).
     const std::vector<Vec2>* road = nullptr;
     // Whose pause stops the walk; none in a world without a game.
-    const GameManager* game = nullptr;
+    const SessionState* game = nullptr;
 
     void InitStartPosition();
     // The boss crosses the road without its first and last stretches in 23 s.

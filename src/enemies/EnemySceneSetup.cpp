@@ -22,7 +22,7 @@ EnemySpawner* SetUpEnemySide(Node& scene, Node& managers, const std::string& lay
     for (Vec2 p : road->points) spawner.Road.push_back({origin.x + p.x * scale.x, origin.y + p.y * scale.y});
     spawner.enemiesParent = scene.Find("enemiesParent");
     if (Node* zone = scene.Find("enemyPrepareZone")) zone->AddComponent<EnemyPrepare>();
-    if (Node* zone = scene.Find("targetEnemyZone")) zone->AddComponent<TargetEnemyZone>();
+    if (Node* zone = scene.Find("targetEnemyZone")) zone->AddComponent<TargetEnemyZone>(spawner);
     return &spawner;
 }
 

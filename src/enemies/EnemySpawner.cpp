@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "context/AppContext.h"
+#include "context/SessionState.h"
 #include "economy_ui/AudioManager.h"
 #include "economy_ui/UIHelper.h"
 #include "enemies/Enemy.h"
@@ -18,7 +20,6 @@
 #include "platform/Node.h"
 #include "platform/Stores.h"
 #include "platform/World.h"
-#include "session/GameManager.h"
 
 namespace bv {
 
@@ -40,33 +41,27 @@ std::string FormatRatio(float value) {
 }  // namespace
 
 void EnemySpawner::Awake() {
-    registered_ = GetWorld().Register<EnemySpawner>(this);
-    if (!registered_) {
-        GetNode().Destroy();
-        return;
-    }
     for (const auto& [type, name] : enemyTemplates) templates_[type] = name;
-    game_ = GetWorld().Get<GameManager>();
 }
 
 void EnemySpawner::OnDestroy() {
-    if (registered_) GetWorld().Unregister<EnemySpawner>(this);
+    *alive_ = false;
 }
 
 PlayerPrefsManager& EnemySpawner::Prefs() const {
-    return *GetWorld().Get<PlayerPrefsManager>();
+    return Scene().app.prefs;
 }
 
 void EnemySpawner::Init() {
-    if (!game_) game_ = GetWorld().Get<GameManager>();
+    game_ = &Scene().session;
     Load();
 }
 
 // --- the tables -----------------------------------------------------------------------------------
 
 void EnemySpawner::Load() {
-    KeyedStore& store = *GetWorld().Get<KeyedStore>();
-    Log& log = GetWorld().log;
+    KeyedStore& store = Scene().app.store;
+    Log& log = Scene().app.log;
     const bool firstRun = game_ && game_->FirstRun;
     const char* firstRunText = firstRun ? "True" : "False";
 
@@ -93,8 +88,7 @@ void EnemySpawner::Load() {
         return;
     }
     if (problem.reason.empty()) log.Info(std::string("EnemiesTypeList FirstRun: ") + firstRunText);
-    const auto* build = GetWorld().Get<BuildConstants>();
-    const auto& builtIn = BuiltInEnemiesTypeList(build && build->MARKET_NAME == MarketName::Dev);
+    const auto& builtIn = BuiltInEnemiesTypeList(Scene().app.build.MARKET_NAME == MarketName::Dev);
     EnemiesTypeList.assign(builtIn.begin(), builtIn.end());
     SaveEnemiesType();
 }
@@ -106,12 +100,12 @@ void EnemySpawner::Save() {
 
 void EnemySpawner::SaveEnemiesHealth() {
     if (EnemiesHeathList.empty()) return;
-    EnemyTableStore::WriteHealth(*GetWorld().Get<KeyedStore>(), EnemiesHeathList, GetWorld().log);
+    EnemyTableStore::WriteHealth(Scene().app.store, EnemiesHeathList, Scene().app.log);
 }
 
 void EnemySpawner::SaveEnemiesType() {
     if (EnemiesTypeList.empty()) return;
-    EnemyTableStore::WriteTypes(*GetWorld().Get<KeyedStore>(), EnemiesTypeList, GetWorld().log);
+    EnemyTableStore::WriteTypes(Scene().app.store, EnemiesTypeList, Scene().app.log);
 }
 
 EnemyType EnemySpawner::GetCurrentLevelEnemyType(int levelNumber) const {
@@ -159,7 +153,7 @@ void EnemySpawner::ComputeAIHealthReducerFactor() {
     const std::int64_t interval = prefs.EnemyHealthReducerIntervalInSecond();
     if (interval < 0) return;
     const std::int64_t lastFail = prefs.LastBossFailTimestamp();
-    const std::int64_t now = GetWorld().Get<Clock>()->NowUtcSeconds();
+    const std::int64_t now = Scene().app.clock.NowUtcSeconds();
     const float ratio = prefs.LastBossFailRemainigHealthRatio();
     GetWorld().log.Info("==>Last fail boss remaining health ratio: " + FormatRatio(ratio));
     if (interval + lastFail >= now) return;
@@ -202,11 +196,8 @@ void EnemySpawner::DontSpawnEnemies() {
 }
 
 void EnemySpawner::ShowWaveNotice() {
-    auto* ui = GetWorld().Get<UIHelper>();
-    if (!ui) return;
-    auto* loc = GetWorld().Get<Localization>();
-    std::string wave = loc ? loc->Get("Wave") : std::string("Wave");
-    ui->Notify(wave + " " + std::to_string(game_->CurrentLevelNumber()), PopupMode::WithSlideUp);
+    std::string wave = Scene().app.localization.Get("Wave");
+    Scene().ui.Notify(wave + " " + std::to_string(game_->CurrentLevelNumber()), PopupMode::WithSlideUp);
 }
 
 Routine EnemySpawner::_SpawnNormalEnemy(int, int enemyCount) {
@@ -240,12 +231,12 @@ Routine EnemySpawner::_SpawnBoss() {
 }
 
 Enemy* EnemySpawner::CreateEnemy(const std::string& templateName, double health, int id) {
-    auto* layouts = GetWorld().Get<LayoutLibrary>();
+    LayoutLibrary* layouts = &Scene().app.layouts;
     std::string error;
-    const nlohmann::json* doc = layouts ? layouts->Document(kLayout, &error) : nullptr;
+    const nlohmann::json* doc = layouts->Document(kLayout, &error);
     auto node = doc ? layouts->InstantiateTemplate(kLayout, templateName, &error) : nullptr;
     if (!node) {
-        GetWorld().log.Error("EnemySpawner: " + (layouts ? error : std::string("no layouts")));
+        Scene().app.log.Error("EnemySpawner: " + error);
         return nullptr;
     }
     // The template's "enemy" object holds what the game reads of an enemy kind.
@@ -263,6 +254,8 @@ Enemy* EnemySpawner::CreateEnemy(const std::string& templateName, double health,
     enemy.isShielded = settings.value("isShielded", false);
     enemy.hitRadius = settings.value("radius", 0.3f);
     enemy.spawner = this;
+    enemy.spawnerAlive = alive_;
+    enemy.layouts = layouts;
 
     Node& layer = enemiesParent ? *enemiesParent : GetNode();
     // The walk runs in the layer's own coordinates.
@@ -294,10 +287,8 @@ void EnemySpawner::EnemyKilled(Enemy* enemy) {
         game_->RewardForKillingEnemy();
     std::erase(spawnedEnemies, enemy);
     enemy->GetNode().Destroy();
-    if (auto* audio = GetWorld().Get<AudioManager>())
-        audio->PlayOneShot(audio->midAudioSource, AudioManager::enemyKill);
-    else if (auto* output = GetWorld().Get<AudioOutput>())
-        output->Play("midAudioSource", AudioManager::enemyKill, false);
+    AudioManager& audio = Scene().app.audio;
+    audio.PlayOneShot(audio.midAudioSource, AudioManager::enemyKill);
     if (spawnedEnemies.empty()) game_->LevelPassed();
 }
 

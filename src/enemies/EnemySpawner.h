@@ -1,24 +1,26 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "enemies/EnemyType.h"
+#include "context/SceneBound.h"
 #include "platform/Component.h"
 #include "platform/Geometry.h"
+#include "types/EnemyType.h"
 
 namespace bv {
 
 class Enemy;
-class GameManager;
 class Node;
 class PlayerPrefsManager;
+class SessionState;
 
 // Creates the enemies of the current level, keeps the living ones, reports kills to the game and
 // tells it when the wave is cleared. Owns the per-level health and type tables.
-class EnemySpawner : public Component {
+class EnemySpawner : public Component, public SceneBound {
   public:
     // Where the enemy templates live.
     static constexpr const char* kLayout = "enemies";
@@ -71,8 +73,6 @@ class EnemySpawner : public Component {
     // Called by an enemy that leaves the world, so the list never holds a removed enemy.
     void Forget(const Enemy* enemy);
 
-    GameManager* Game() const { return game_; }
-
     void Awake() override;
     void OnDestroy() override;
 
@@ -88,8 +88,9 @@ class EnemySpawner : public Component {
     std::vector<Vec2> roadInLayer_;
     RoutineHandle waveRoutine_;
     int nextEnemyId_ = 1;
-    GameManager* game_ = nullptr;
-    bool registered_ = false;
+    SessionState* game_ = nullptr;
+    // Read by the enemies, which may outlive the spawner while the scene closes.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace bv

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "enemies/EnemyType.h"
+#include "types/EnemyType.h"
 
 namespace bv {
 

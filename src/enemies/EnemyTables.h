@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 
-#include "enemies/EnemyType.h"
+#include "types/EnemyType.h"
 
 namespace bv {
 

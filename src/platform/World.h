@@ -2,8 +2,6 @@
 
 #include <functional>
 #include <memory>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/Log.h"
@@ -83,26 +81,6 @@ class World {
     // Called at the very end of every frame (the stores commit here).
     std::vector<std::function<void()>> endOfFrame;
 
-    // Managers and services by type: at most one of each. Register returns false when one is
-    // already there (the newcomer is then expected to remove itself).
-    template <class T>
-    bool Register(T* instance) {
-        auto& slot = registry_[std::type_index(typeid(T))];
-        if (slot && slot != instance) return false;
-        slot = instance;
-        return true;
-    }
-    template <class T>
-    void Unregister(T* instance) {
-        auto it = registry_.find(std::type_index(typeid(T)));
-        if (it != registry_.end() && it->second == instance) registry_.erase(it);
-    }
-    template <class T>
-    T* Get() const {
-        auto it = registry_.find(std::type_index(typeid(T)));
-        return it == registry_.end() ? nullptr : static_cast<T*>(it->second);
-    }
-
     // Internal: used by Node and Component.
     void RegisterComponent(Component* c);
     void UnregisterComponent(Component* c);
@@ -135,7 +113,6 @@ class World {
     bool phaseGaps_ = false;
     std::vector<Component*> pendingStart_;
     std::vector<Node*> destroyQueue_;
-    std::unordered_map<std::type_index, void*> registry_;
 };
 
 }  // namespace bv

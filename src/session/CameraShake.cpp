@@ -6,13 +6,7 @@
 
 namespace bv {
 
-void CameraShake::Awake() {
-    registered_ = GetWorld().Register<CameraShake>(this);
-    if (!registered_) GetNode().Destroy();
-}
-
 void CameraShake::OnDestroy() {
-    if (registered_) GetWorld().Unregister<CameraShake>(this);
     if (shaking_ && HasWorld()) GetWorld().MainCamera().shake = {0, 0};
 }
 
@@ -23,12 +17,10 @@ void CameraShake::Shake(float duration, float magnitude) {
 
 Routine CameraShake::ShakeRoutine(float duration, float magnitude) {
     World& world = GetWorld();
-    Random* random = world.Get<Random>();
     shaking_ = true;
     const double end = world.TimeSeconds() + duration;
     while (world.TimeSeconds() < end) {
-        Vec2 offset{0, 0};
-        if (random) offset = {random->Range(-magnitude, magnitude), random->Range(-magnitude, magnitude)};
+        Vec2 offset{random_.Range(-magnitude, magnitude), random_.Range(-magnitude, magnitude)};
         world.MainCamera().shake = offset;
         co_await NextFrame();
     }

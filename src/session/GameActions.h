@@ -4,12 +4,18 @@
 
 namespace bv {
 
+class GameManager;
+
 // Placed on popups and views that pause the game while they are shown.
 class GameActions : public Component {
 public:
-    Node* thisObject = nullptr;
-    void PauseGamePlay();
-    void ResumeGamePlay();
+  GameActions(GameManager& game, Node& thisObject) : thisObject(&thisObject), game_(game) {}
+  Node* thisObject = nullptr;
+  void PauseGamePlay();
+  void ResumeGamePlay();
+
+private:
+  GameManager& game_;
 };
 
 }  // namespace bv

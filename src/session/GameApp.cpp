@@ -1,7 +1,9 @@
 #include "session/GameApp.h"
 
+#include "context/AppContext.h"
+#include "context/SceneContext.h"
+#include "context/Wallet.h"
 #include "economy_ui/AudioManager.h"
-
 #include "session/GameManager.h"
 #include "session/GameScene.h"
 
@@ -22,30 +24,14 @@ GameApp::GameApp(GameServices services)
       popups_(layouts_, services.log),
       gameAnalytics_(services.analytics),
       metrix_(services.analytics, build_.PUBLISHER != PublisherEnum::Pallorin) {
-    RegisterServices();
     world_.endOfFrame.push_back([this] { services_.storage.Commit(); });
 }
 
 GameApp::~GameApp() {
     // The scene's managers may still write on their way out; keep what they wrote.
     world_.ClearScene();
+    scene_.reset();
     services_.storage.Commit();
-}
-
-void GameApp::RegisterServices() {
-    world_.Register<GameApp>(this);
-    world_.Register<BuildConstants>(&build_);
-    world_.Register<Log>(&services_.log);
-    world_.Register<Clock>(&services_.clock);
-    world_.Register<Random>(&services_.random);
-    world_.Register<Settings>(&services_.settings);
-    world_.Register<KeyedStore>(&services_.storage.Keyed());
-    world_.Register<AudioOutput>(&services_.audio);
-    world_.Register<Localization>(&localization_);
-    world_.Register<LayoutLibrary>(&layouts_);
-    world_.Register<PopupManager>(&popups_);
-    world_.Register<GameAnalyticsManager>(&gameAnalytics_);
-    world_.Register<MetrixManager>(&metrix_);
 }
 
 bool GameApp::Boot(std::string* error) {
@@ -60,9 +46,15 @@ bool GameApp::Boot(std::string* error) {
     localization_.SetLanguage(StartLanguage(build_, services_.settings));
     prefs_ = std::make_unique<PlayerPrefsManager>(services_.storage.Prefs(), services_.log, build_,
                                                   services_.settings, &localization_);
-    world_.Register<PlayerPrefsManager>(prefs_.get());
+    wallet_ = std::make_unique<Wallet>(*prefs_, gameAnalytics_, metrix_);
     // The sound manager lives for the whole process, like the preference manager.
-    world_.PersistentRoot().CreateChild("AudioManager").AddComponent<AudioManager>();
+    audio_ = &world_.PersistentRoot()
+                  .CreateChild("AudioManager")
+                  .AddComponent<AudioManager>(services_.audio, *prefs_);
+    context_ = std::make_unique<AppContext>(
+        AppContext{world_, services_.log, services_.clock, services_.random, services_.settings, build_,
+                   services_.storage.Keyed(), *prefs_, localization_, layouts_, popups_, services_.audio,
+                   *audio_, gameAnalytics_, metrix_, *wallet_});
     metrix_.levelNumber = [this] { return Game() ? Game()->currentLevelNumber : prefs_->CurrentLevel(); };
     // Until the loader and the area map exist, the game opens the scene of the stored level's area
     // directly (the area follows from the level, so the two cannot disagree).
@@ -77,14 +69,20 @@ bool GameApp::Boot(std::string* error) {
 
 bool GameApp::LoadScene(const std::string& sceneName, std::string* error) {
     world_.ClearScene();
+    scene_.reset();
     popups_.SetCanvas(nullptr);
+    popups_.onBuilt = nullptr;
     sceneName_.clear();
-    if (!BuildGameScene(*this, sceneName, error)) return false;
+    scene_ = BuildGameScene(*context_, sceneName, error);
+    if (!scene_) return false;
     sceneName_ = sceneName;
+    scene_->game.FirstActivation();
     return true;
 }
 
-GameManager* GameApp::Game() { return world_.Get<GameManager>(); }
+GameManager* GameApp::Game() {
+    return scene_ ? &scene_->game : nullptr;
+}
 
 void GameApp::Frame(Ticks dt) { world_.Frame(dt); }
 

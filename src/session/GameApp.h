@@ -22,7 +22,11 @@
 
 namespace bv {
 
+class AudioManager;
 class GameManager;
+class Wallet;
+struct AppContext;
+struct SceneContext;
 
 // What the host hands the game: the platform's services. The host keeps them alive longer than
 // the app.
@@ -70,10 +74,14 @@ public:
     Localization& Loc() { return localization_; }
     LayoutLibrary& Layouts() { return layouts_; }
     PopupManager& Popups() { return popups_; }
+    // The process-wide services, from Boot on.
+    AppContext& Context() { return *context_; }
+    // The current game scene's managers; null before Boot, when a scene failed to load, and while
+    // one is being replaced.
+    SceneContext* Scene() { return scene_.get(); }
     GameManager* Game();
 
 private:
-    void RegisterServices();
     GameServices services_;
     BuildConstants build_;
     Localization localization_;
@@ -83,6 +91,10 @@ private:
     GameAnalyticsManager gameAnalytics_;
     MetrixManager metrix_;
     std::unique_ptr<PlayerPrefsManager> prefs_;
+    std::unique_ptr<Wallet> wallet_;
+    AudioManager* audio_ = nullptr;
+    std::unique_ptr<AppContext> context_;
+    std::unique_ptr<SceneContext> scene_;
     std::string sceneName_;
 };
 

@@ -4,55 +4,39 @@
 
 #include "board/TowerManager.h"
 #include "cards/CardManager.h"
+#include "context/AppContext.h"
+#include "context/SceneContext.h"
 #include "economy_ui/AudioManager.h"
+#include "economy_ui/HudView.h"
 #include "economy_ui/UIHelper.h"
 #include "enemies/EnemySpawner.h"
-#include "enemies/EnemyType.h"
 #include "persistence/MarketConstants.h"
 #include "persistence/PlayerPrefsManager.h"
-#include "platform/Audio.h"
 #include "platform/Clock.h"
 #include "platform/Layout.h"
 #include "platform/Localization.h"
 #include "platform/Node.h"
 #include "platform/Random.h"
-#include "platform/World.h"
 #include "services/GameAnalyticsManager.h"
 #include "services/MetrixManager.h"
 #include "session/CameraShake.h"
 #include "session/GameManager.h"
+#include "types/EnemyType.h"
 
 namespace bv {
 
-namespace {
-
-std::string Term(World& world, const char* term) {
-    auto* loc = world.Get<Localization>();
-    return loc ? loc->Get(term) : std::string(term);
+void GameManager::Notify(const char* term) {
+    Scene().ui.Notify(app_.localization.Get(term), PopupMode::WithSlideUp);
 }
 
-void Notify(World& world, const char* term) {
-    if (auto* ui = world.Get<UIHelper>()) ui->Notify(Term(world, term), PopupMode::WithSlideUp);
-}
-
-// Through the audio manager where the program has one; straight to the device otherwise.
-void PlayClip(World& world, bool high, const char* clip) {
-    if (auto* audio = world.Get<AudioManager>())
-        audio->PlayOneShot(high ? audio->highAudioSource : audio->midAudioSource, clip);
-    else if (auto* output = world.Get<AudioOutput>())
-        output->Play(high ? "highAudioSource" : "midAudioSource", clip, false);
-}
-
-}  // namespace
-
-EnemySpawner* GameManager::Spawner() const {
-    return GetWorld().Get<EnemySpawner>();
+void GameManager::PlayClip(bool high, const char* clip) {
+    app_.audio.PlayOneShot(high ? app_.audio.highAudioSource : app_.audio.midAudioSource, clip);
 }
 
 void GameManager::SendLevelProgression(GAProgressionStatus status) {
     std::string name = "Level " + std::to_string(currentLevelNumber);
-    if (auto* ga = GetWorld().Get<GameAnalyticsManager>()) ga->NewProgressionEvent(status, name);
-    if (auto* mx = GetWorld().Get<MetrixManager>()) mx->NewProgressionEvent(status, name, 0);
+    app_.gameAnalytics.NewProgressionEvent(status, name);
+    app_.metrix.NewProgressionEvent(status, name, 0);
 }
 
 void GameManager::SendLevelEnergyEvents() {
@@ -85,7 +69,7 @@ Routine GameManager::LevelStartRoutine() {
 }
 
 void GameManager::SpawnEnemies() {
-    if (auto* spawner = Spawner()) spawner->Spawn();
+    Scene().spawner.Spawn();
 }
 
 // --- kills ----------------------------------------------------------------------------------------
@@ -101,12 +85,10 @@ void GameManager::RewardForKillingBoss() {
 void GameManager::RewardForKill(int amount) {
     AddEnergy(amount, false);
     GamePlaySourceEnergy += amount;
-    auto* ui = GetWorld().Get<UIHelper>();
-    Node* energyText = GetWorld().SceneRoot().Find("energyText");
-    if (!ui || !energyText) return;
-    Vec2 at = energyText->WorldPosition();
-    ui->PopupText(std::to_string(amount), {at.x, at.y + 0.3f}, Color{0.15f, 0.45f, 0, 1},
-                  PopupMode::ZoomOutIn);
+    auto at = Scene().hud.EnergyTextPosition();
+    if (!at) return;
+    Scene().ui.PopupText(std::to_string(amount), {at->x, at->y + 0.3f}, Color{0.15f, 0.45f, 0, 1},
+                         PopupMode::ZoomOutIn);
 }
 
 // --- pass -----------------------------------------------------------------------------------------
@@ -118,9 +100,9 @@ void GameManager::LevelPassed() {
 }
 
 Routine GameManager::LevelPassedRoutine() {
-    Notify(GetWorld(), "Well Done");
+    Notify("Well Done");
     if (CurrentLevelType() == LevelType::Boss) {
-        PlayClip(GetWorld(), false, AudioManager::levelPassed);
+        PlayClip(false, AudioManager::levelPassed);
         Prefs().SetAIHeathReduceFactor(1);
         Prefs().SetLastBossFailRemainigHealthRatio(0);
     }
@@ -155,18 +137,17 @@ void GameManager::LevelFailed() {
     SaveProcess();
     fightBossButtonClicked = false;
     LevelEnded = true;
-    Notify(GetWorld(), "Boom");
-    if (auto* shake = GetWorld().Get<CameraShake>()) shake->Shake(0.3f, 0.1f);
-    PlayClip(GetWorld(), true, AudioManager::levelFailed);
+    Notify("Boom");
+    Scene().cameraShake.Shake(0.3f, 0.1f);
+    PlayClip(true, AudioManager::levelFailed);
     auto& prefs = Prefs();
     if (prefs.LastPassedLevel() < currentLevelNumber) SendLevelProgression(GAProgressionStatus::Fail);
     SendLevelEnergyEvents();
     if (CurrentLevelType() == LevelType::Boss) {
         SetBossLevelFailed(true);
-        if (auto* spawner = Spawner())
-            prefs.SetLastBossFailRemainigHealthRatio(spawner->GetRemainingEnemiesHealthRatio());
+        prefs.SetLastBossFailRemainigHealthRatio(Scene().spawner.GetRemainingEnemiesHealthRatio());
         // A new relief period starts only once the previous one is over by 40 s.
-        const std::int64_t now = GetWorld().Get<Clock>()->NowUtcSeconds();
+        const std::int64_t now = app_.clock.NowUtcSeconds();
         if (static_cast<std::int64_t>(prefs.LastBossFailTimestamp()) +
                 prefs.EnemyHealthReducerIntervalInSecond() + 40 <
             now)
@@ -187,15 +168,13 @@ void GameManager::LevelFailSpecialOffer() {
     if (CurrentLevelType() == LevelType::Normal) {
         if (++numberOfLevelFail < 3) return;
         numberOfLevelFail = 0;
-        auto* random = GetWorld().Get<Random>();
-        int draw = random ? random->Range(0, 100) : 0;
+        int draw = app_.random.Range(0, 100);
         if (draw > 20) {
             // The level-fail offer opens here once the offers exist.
         }
         return;
     }
-    auto* spawner = Spawner();
-    if (spawner && spawner->GetRemainingEnemiesHealthRatio() < 0.25f && Prefs().BossFightIntroduced()) {
+    if (Scene().spawner.GetRemainingEnemiesHealthRatio() < 0.25f && Prefs().BossFightIntroduced()) {
         // The reduce-boss-health offer opens here once the offers exist.
     }
 }
@@ -204,18 +183,16 @@ void GameManager::LevelFailSpecialOffer() {
 
 void GameManager::FightBoss() {
     fightBossButtonClicked = true;
-    if (Node* button = GetWorld().SceneRoot().Find("fightBossButton")) button->SetActive(false);
-    if (auto* spawner = Spawner()) {
-        spawner->DontSpawnEnemies();
-        spawner->SetRemainingEnemyHealth(0);
-    }
+    FightBossButtonShown.Raise(false);
+    Scene().spawner.DontSpawnEnemies();
+    Scene().spawner.SetRemainingEnemyHealth(0);
     SetCurrentLevelNumber(Prefs().FailedBossLevelNumber());
     StartRoutine(FightBossRoutine());
 }
 
 Routine GameManager::FightBossRoutine() {
     co_await Wait(0.6);
-    if (auto* spawner = Spawner()) spawner->DestroyAllEnemies();
+    Scene().spawner.DestroyAllEnemies();
     co_await Wait(0.4);
     SetBossLevelFailed(false);
     LevelEnded = true;
@@ -225,11 +202,9 @@ Routine GameManager::FightBossRoutine() {
 void GameManager::CheckForFightBossTutorial() {
     bool show = false;
     if (!BossFightHasShownToUser && BossLevelFailed()) {
-        auto* spawner = Spawner();
-        auto* towers = GetWorld().Get<TowerManager>();
-        double health = spawner ? spawner->GetBossHealth(Prefs().FailedBossLevelNumber()) : 0;
-        if (health > 0 && towers) {
-            double power = towers->GetPowerOfTowersInFirePosition();
+        double health = Scene().spawner.GetBossHealth(Prefs().FailedBossLevelNumber());
+        if (health > 0) {
+            double power = Scene().towers.GetPowerOfTowersInFirePosition();
             show = power * 3 * speedMultiplier > health * static_cast<double>(0.8f);
         }
     }
@@ -239,10 +214,10 @@ void GameManager::CheckForFightBossTutorial() {
 // --- saving and the scene -------------------------------------------------------------------------
 
 void GameManager::SaveProcess() {
-    auto* towers = GetWorld().Get<TowerManager>();
-    if (towers) towers->SaveTowersPosition();
-    if (auto* cards = GetWorld().Get<CardManager>()) cards->SaveCardsState();
-    if (towers) towers->SaveTowersState();
+    Scene().towers.SaveTowersPosition();
+    Scene().cards.SaveCardsState();
+    Scene().towers.SaveTowersState();
+    // The special offers are saved here once they exist.
 }
 
 void GameManager::CheckIfNewAreaShouldOpen() {
@@ -251,15 +226,13 @@ void GameManager::CheckIfNewAreaShouldOpen() {
 
 void GameManager::CleanMemory() {
     // Parsed layouts are the only loaded resources; what is still in use is parsed again on demand.
-    if (auto* layouts = GetWorld().Get<LayoutLibrary>()) layouts->ReleaseCached();
+    app_.layouts.ReleaseCached();
 }
 
 // --- the level strip ------------------------------------------------------------------------------
 
 std::string GameManager::GetLevelBoxSprite(int levelNumber) const {
-    auto* spawner = Spawner();
-    EnemyType type = spawner ? spawner->GetCurrentLevelEnemyType(levelNumber) : EnemyType::Purple;
-    switch (type) {
+    switch (Scene().spawner.GetCurrentLevelEnemyType(levelNumber)) {
         case EnemyType::Green:
             return "ui/levelBox/green";
         case EnemyType::Red:
@@ -275,72 +248,44 @@ std::string GameManager::GetLevelBoxSprite(int levelNumber) const {
     }
 }
 
-void GameManager::UpdageLevelNumbersUI() {
-    Node& scene = GetWorld().SceneRoot();
-    std::vector<Node*> boxes, texts;
-    for (int j = 0;; ++j) {
-        Node* box = scene.Find("levelBox" + std::to_string(j));
-        if (!box) break;
-        boxes.push_back(box);
-        texts.push_back(scene.Find("levelBoxText" + std::to_string(j)));
-    }
-    const int n = static_cast<int>(boxes.size());
+LevelStrip GameManager::BuildLevelStrip(int n) const {
+    LevelStrip strip;
     const int r = CurrentRoundNumberInArea;
     const int levels = currentArea >= 0 && static_cast<std::size_t>(currentArea) < numberOfLevelsInArea.size()
                            ? numberOfLevelsInArea[static_cast<std::size_t>(currentArea)]
                            : 0;
-    // A box's text is its child here, so the box's alpha is what both show; the text keeps 1 of its
-    // own.
-    auto setAlpha = [](Node* box, Node* text, float alpha) {
-        box->alpha = alpha;
-        box->Touch();
-        if (text) {
-            text->alpha = 1;
-            text->Touch();
-        }
-    };
     int number = sumOfPreviousAreaLevels + 4 * r - 4;
     int k = 4 * r - 4;
     bool highlighted = false;
     for (int j = 0; j < n; ++j) {
-        Node* box = boxes[static_cast<std::size_t>(j)];
-        Node* text = texts[static_cast<std::size_t>(j)];
+        LevelStripBox& box = strip.boxes.emplace_back();
         // In an area's last, shorter round the leading boxes stay hidden, so the area's last level
         // sits in the last box.
-        bool shown = j > 4 * r + n - levels - 5;
-        box->SetActive(shown);
-        setAlpha(box, text, 0.43f);
-        if (!shown) continue;
+        box.shown = j > 4 * r + n - levels - 5;
+        if (!box.shown) continue;
         ++number;
-        if (text) {
-            if (!text->text) text->text = TextPart{};
-            text->text->term.clear();
-            text->text->text = std::to_string(number);
-        }
-        if (j != n - 1) {
-            if (!box->image) box->image = ImagePart{};
-            box->image->sprite = GetLevelBoxSprite(number);
-        }
+        box.number = std::to_string(number);
+        if (j != n - 1) box.sprite = GetLevelBoxSprite(number);
         if (!highlighted && CurrentLevelNumberInArea == k + 1) {
-            setAlpha(box, text, 1);
+            box.highlighted = true;
             highlighted = true;
         }
         ++k;
     }
-    if (Node* bar = scene.Find("levelProgressBar")) {
-        if (!bar->image) bar->image = ImagePart{};
-        bar->image->fill =
-            levels > 0 ? static_cast<float>(CurrentLevelNumberInArea) / static_cast<float>(levels) : 0;
-        bar->Touch();
-    }
-    if (Node* button = scene.Find("fightBossButton")) button->SetActive(BossLevelFailed());
+    strip.progress =
+        levels > 0 ? static_cast<float>(CurrentLevelNumberInArea) / static_cast<float>(levels) : 0;
+    strip.fightBossButton = BossLevelFailed();
+    return strip;
+}
+
+void GameManager::UpdageLevelNumbersUI() {
+    LevelStripChanged.Raise(BuildLevelStrip(Scene().hud.LevelBoxCount()));
     // The fight-boss introduction of the tutorial follows here once the tutorial exists.
 }
 
 void GameManager::RateUsManager() {
     const auto& prefs = Prefs();
-    const auto* build = GetWorld().Get<BuildConstants>();
-    if (prefs.IsUserRatedUs() || (build && build->MARKET_NAME == MarketName::Test) ||
+    if (prefs.IsUserRatedUs() || app_.build.MARKET_NAME == MarketName::Test ||
         prefs.RateUsShownInLevelNumber() != 0 || currentLevelNumber <= 20)
         return;
     // The internet probe and the rating popup follow here once start-up's services exist.

@@ -1,47 +1,82 @@
 #include "session/GameScene.h"
 
-#include "board/BoardSceneSetup.h"
+#include "board/GameCanvasUIManager.h"
+#include "board/PositionManager.h"
+#include "board/TowerManager.h"
+#include "cards/CardManager.h"
 #include "combat/CombatSceneSetup.h"
+#include "context/AppContext.h"
+#include "context/SceneContext.h"
+#include "economy_ui/HudView.h"
 #include "economy_ui/UIHelper.h"
 #include "enemies/EnemySceneSetup.h"
 #include "enemies/EnemySpawner.h"
+#include "platform/Layout.h"
 #include "platform/Node.h"
+#include "platform/Popups.h"
+#include "platform/World.h"
 #include "session/CameraShake.h"
 #include "session/GameActions.h"
-#include "session/GameApp.h"
 #include "session/GameManager.h"
 
 namespace bv {
 
-bool BuildGameScene(GameApp& app, const std::string& sceneName, std::string* error) {
-    World& world = app.GetWorld();
-    auto root = app.Layouts().Instantiate(sceneName, error);
-    if (!root) return false;
+std::unique_ptr<SceneContext> BuildGameScene(AppContext& app, const std::string& sceneName,
+                                             std::string* error) {
+    World& world = app.world;
+    auto root = app.layouts.Instantiate(sceneName, error);
+    if (!root) return nullptr;
     root->name = sceneName;
+    Node* board = root->Find("Board");
+    if (!board) {
+        if (error) *error = "layout file layouts/" + sceneName + ".json has no Board node";
+        return nullptr;
+    }
     Node& scene = world.SceneRoot().AddChild(std::move(root));
     Node* canvas = scene.Find("Canvas");
-    app.Popups().SetCanvas(canvas ? canvas : &scene);
-    app.Popups().onBuilt = [](Popup& p) {
+    Node& popupCanvas = canvas ? *canvas : scene;
+    app.popups.SetCanvas(&popupCanvas);
+
+    // The managers in the order the game's start needs them; the canvas manager builds the area's
+    // fire positions as it wakes.
+    Node& managers = scene.CreateChild("Managers");
+    auto& game = managers.CreateChild("GameManager").AddComponent<GameManager>(app);
+    auto& hud = scene.AddComponent<HudView>(scene, game, app.wallet, app.localization);
+    auto& ui = managers.CreateChild("UIHelper").AddComponent<UIHelper>(app.layouts, app.log, popupCanvas);
+    ui.Init();
+    auto& shake = managers.CreateChild("CameraShake").AddComponent<CameraShake>(app.random);
+    auto& canvasManager = board->AddComponent<GameCanvasUIManager>(app.layouts, app.log);
+    auto& cards = managers.CreateChild("CardManager").AddComponent<CardManager>();
+    auto& positions = managers.CreateChild("PositionManager").AddComponent<PositionManager>();
+    auto& towers = managers.CreateChild("TowerManager").AddComponent<TowerManager>(app);
+    SetUpCombat(towers);
+    EnemySpawner* spawner = SetUpEnemySide(scene, managers, sceneName, error);
+    if (!spawner) {
+        world.ClearScene();
+        app.popups.SetCanvas(nullptr);
+        return nullptr;
+    }
+
+    auto context = std::make_unique<SceneContext>(SceneContext{app, scene, game, game, app.wallet, hud, ui,
+                                                               shake, canvasManager, cards, cards, positions,
+                                                               towers, *spawner});
+    SceneContext& bound = *context;
+    game.BindScene(bound);
+    canvasManager.BindScene(bound);
+    cards.BindScene(bound);
+    positions.BindScene(bound);
+    towers.BindScene(bound);
+    spawner->BindScene(bound);
+
+    app.popups.onBuilt = [&game](Popup& p) {
         if (!p.pausesGame) return;
-        auto& actions = p.root->AddComponent<GameActions>();
-        actions.thisObject = p.root;
+        auto& actions = p.root->AddComponent<GameActions>(game, *p.root);
         p.onShown.push_back([&actions] { actions.PauseGamePlay(); });
         p.onHidden.push_back([&actions] { actions.ResumeGamePlay(); });
     };
-
-    Node& managers = scene.CreateChild("Managers");
-    auto& game = managers.CreateChild("GameManager").AddComponent<GameManager>();
-    managers.CreateChild("UIHelper").AddComponent<UIHelper>().Init();
-    managers.CreateChild("CameraShake").AddComponent<CameraShake>();
-    SetUpBoard(scene, managers, game);
-    SetUpCombat(world);
-    EnemySpawner* spawner = SetUpEnemySide(scene, managers, sceneName, error);
-    if (!spawner) return false;
-    game.initEnemySpawner = [spawner] { spawner->Init(); };
     if (Node* fight = scene.Find("fightBossButton"); fight && fight->button)
         fight->button->onClick.push_back([&game] { game.FightBoss(); });
-    game.FirstActivation();
-    return true;
+    return context;
 }
 
 }  // namespace bv

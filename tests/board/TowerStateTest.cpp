@@ -88,7 +88,7 @@ TEST_F(TowerStateTest, ReplacingARaceRemapsItsTowersAndRaisesTheCardEvent) {
     Towers().ChangeActiveTower(TowerRace::Poison, TowerType::Tower1);
     Towers().InitReplaceRaceMap();
     int raised = 0;
-    Cards().ActiveCardChangedAction.push_back([&raised] { ++raised; });
+    Subscription heard = Cards().ActiveCardChangedAction.Subscribe([&raised] { ++raised; });
 
     Towers().ChangeActiveTower(TowerRace::Poison, TowerRace::Break, TowerType::Tower1);
     const auto& map = Towers().ReplaceRaceMap;

@@ -35,7 +35,8 @@ class RecordingTower final : public ITower {
 class ProjectileFlight : public CombatTest {
   protected:
     Projectile* Shoot(Vec2 from, Enemy& target) {
-        Projectile* p = Projectile::Launch(game.GetWorld(), "Projectile_SingleTarget", from, target, tower);
+        Projectile* p = Projectile::Launch(game.app->Context().layouts, game.GetWorld(),
+                                           "Projectile_SingleTarget", from, target, tower);
         EXPECT_NE(p, nullptr);
         return p;
     }
@@ -96,8 +97,8 @@ TEST_F(ProjectileFlight, GoesWithItsTargetAndPassesThroughOtherEnemies) {
 TEST_F(ProjectileFlight, AShotWhoseTowerIsGoneLandsWithoutAHit) {
     Enemy* target = Target(1, {0, 3});
     auto gone = std::make_unique<RecordingTower>(game);
-    Projectile* shot =
-        Projectile::Launch(game.GetWorld(), "Projectile_SingleTarget", {-2, 3}, *target, *gone);
+    Projectile* shot = Projectile::Launch(game.app->Context().layouts, game.GetWorld(),
+                                          "Projectile_SingleTarget", {-2, 3}, *target, *gone);
     gone.reset();  // merged away while the shot flies
     EXPECT_EQ(shot->Tower(), nullptr);
     game.Advance(0.3);

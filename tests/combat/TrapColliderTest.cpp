@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "combat/ITrap.h"
-#include "combat/TrapCollider.h"
 #include "enemies/Enemy.h"
+#include "enemies/ITrap.h"
+#include "enemies/TrapCollider.h"
 #include "platform/Node.h"
 #include "support/GameFixture.h"
 
@@ -32,7 +32,7 @@ class TrapColliderTest : public ::testing::Test {
         layer = game.Find("enemiesParent");
     }
     TrapCollider* TrapAt(Vec2 at, float radius, float life) {
-        TrapCollider* trap = TrapCollider::Create(game.GetWorld(), *layer, at);
+        TrapCollider* trap = TrapCollider::Create(game.app->Context().layouts, game.GetWorld(), *layer, at);
         trap->destroyDelay = life;
         trap->SetTrapSize(radius);
         return trap;

@@ -148,13 +148,13 @@ TEST(EnemyDamage, TheKillingHitRewardsRemovesAndStillShowsItsNumber) {
     GameAt at(1);
     Enemy* first = at.game.MakeEnemy("Purple", 6, 1, Vec2{0, 3});
     at.game.MakeEnemy("Purple", 6, 2, Vec2{1, 3});
-    int energy = at.game.Game().energyAmount;
+    int energy = at.game.Game().EnergyAmount();
     EnemyRef ref = first->Ref();
 
     first->Damage(10, TowerRace::SingleTarget);
     EXPECT_FALSE(ref);  // gone at once for everyone who holds it
     EXPECT_TRUE(ref.Is(first));
-    EXPECT_EQ(at.game.Game().energyAmount, energy + 1);
+    EXPECT_EQ(at.game.Game().EnergyAmount(), energy + 1);
     EXPECT_EQ(at.game.Spawner()->spawnedEnemies.size(), 1u);
     std::vector<std::string> shown;
     for (Node* n : FloatingTexts(at.game)) shown.push_back(n->text->text);

@@ -157,13 +157,13 @@ TEST(EnemySpawner, KillsDoNotCountOnAnEndedLevel) {
     auto* spawner = game.Spawner();
     ASSERT_GE(spawner->spawnedEnemies.size(), 2u);
     Enemy* enemy = spawner->spawnedEnemies[0];
-    int energy = game.Game().energyAmount;
+    int energy = game.Game().EnergyAmount();
     game.Game().LevelEnded = true;
     enemy->Damage(100, TowerRace::SingleTarget);
     enemy->Damage(100, TowerRace::SingleTarget);
     EXPECT_TRUE(enemy->Exists());
     EXPECT_EQ(spawner->spawnedEnemies[0], enemy);
-    EXPECT_EQ(game.Game().energyAmount, energy);
+    EXPECT_EQ(game.Game().EnergyAmount(), energy);
     EXPECT_EQ(game.audio.Count("enemyKill"), 0);
 }
 
@@ -176,7 +176,7 @@ TEST(EnemySpawner, OnTheLastLevelEnemiesSurviveAtZeroHealthAndWalkOn) {
     auto* spawner = game.Spawner();
     ASSERT_EQ(spawner->spawnedEnemies.size(), 1u);
     Enemy* boss = spawner->spawnedEnemies[0];
-    int energy = game.Game().energyAmount;
+    int energy = game.Game().EnergyAmount();
     boss->Damage(boss->health + 5, TowerRace::Break);
     boss->Damage(1, TowerRace::Break);
     EXPECT_LT(boss->health, 0);
@@ -185,7 +185,7 @@ TEST(EnemySpawner, OnTheLastLevelEnemiesSurviveAtZeroHealthAndWalkOn) {
     EXPECT_TRUE(boss->Exists());
     EXPECT_EQ(spawner->spawnedEnemies.size(), 1u);
     EXPECT_GT(Distance(before, boss->GetNode().WorldPosition()), 0.5f);
-    EXPECT_EQ(game.Game().energyAmount, energy);
+    EXPECT_EQ(game.Game().EnergyAmount(), energy);
     EXPECT_FALSE(game.Game().LevelEnded);
 }
 
@@ -197,7 +197,7 @@ TEST(EnemySpawner, KillingTheOnlyLivingEnemyPassesTheLevelWhileTheWaveGoesOn) {
     ASSERT_EQ(spawner->spawnedEnemies.size(), 1u);
     spawner->spawnedEnemies[0]->Damage(100, TowerRace::SingleTarget);
     EXPECT_TRUE(game.Game().LevelEnded);
-    EXPECT_EQ(game.Game().energyAmount, 16 + 1);
+    EXPECT_EQ(game.Game().EnergyAmount(), 16 + 1);
     game.Advance(0.5);
     EXPECT_EQ(spawner->spawnedEnemies.size(), 1u);  // the wave routine is not stopped
 }
@@ -216,7 +216,7 @@ TEST(EnemySpawner, DontSpawnEnemiesStopsTheWaveAndKeepsTheEnemiesThere) {
     spawner->DestroyAllEnemies();
     EXPECT_TRUE(spawner->spawnedEnemies.empty());
     EXPECT_FALSE(first);
-    EXPECT_EQ(game.Game().energyAmount, 16);
+    EXPECT_EQ(game.Game().EnergyAmount(), 16);
 }
 
 // --- the stored tables ----------------------------------------------------------------------------

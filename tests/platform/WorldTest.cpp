@@ -89,30 +89,6 @@ TEST(World, ClearSceneKeepsPersistentManagersAndStopsSceneRoutines) {
     EXPECT_NE(w.PersistentRoot().Find("keeper"), nullptr);
 }
 
-struct Manager : Component {
-    bool registered = false;
-    void Awake() override {
-        registered = GetWorld().Register<Manager>(this);
-        if (!registered) GetNode().Destroy();
-    }
-    void OnDestroy() override {
-        if (registered) GetWorld().Unregister<Manager>(this);
-    }
-};
-
-TEST(World, ASecondManagerCopyRemovesItself) {
-    Log log;
-    World w(log);
-    auto& first = w.SceneRoot().CreateChild("m1").AddComponent<Manager>();
-    auto& second = w.SceneRoot().CreateChild("m2").AddComponent<Manager>();
-    EXPECT_EQ(w.Get<Manager>(), &first);
-    EXPECT_FALSE(second.registered);
-    w.Frame(kSimFrame);
-    EXPECT_EQ(w.SceneRoot().Children().size(), 1u);
-    w.ClearScene();
-    EXPECT_EQ(w.Get<Manager>(), nullptr);
-}
-
 TEST(Node, WorldPositionFollowsParentScaleAndReparenting) {
     Node root("root");
     Node& a = root.CreateChild("a");

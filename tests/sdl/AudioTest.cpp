@@ -35,12 +35,9 @@ class RecordingAudio final : public AudioOutput {
 
 class AudioManagerTest : public ::testing::Test {
   protected:
-    AudioManagerTest() : prefs(store, log, build, settings, nullptr) {
-        world.Register<AudioOutput>(&audio);
-        world.Register<PlayerPrefsManager>(&prefs);
-    }
+    AudioManagerTest() : prefs(store, log, build, settings, nullptr) {}
     AudioManager& Create() {
-        return world.PersistentRoot().CreateChild("AudioManager").AddComponent<AudioManager>();
+        return world.PersistentRoot().CreateChild("AudioManager").AddComponent<AudioManager>(audio, prefs);
     }
 
     // The world goes first: its managers still talk to the sound device on their way out.
@@ -93,16 +90,6 @@ TEST_F(AudioManagerTest, MusicLoopsAndEffectsPlayOnceOnTheirSource) {
     m.PlayOneShot(m.highAudioSource, AudioManager::levelFailed);
     EXPECT_EQ(audio.plays[1], "midAudioSource:merge");
     EXPECT_EQ(audio.plays[2], "highAudioSource:levelFailed");
-}
-
-TEST_F(AudioManagerTest, ASecondManagerRemovesItself) {
-    AudioManager& first = Create();
-    AudioManager& second = Create();
-    EXPECT_EQ(world.Get<AudioManager>(), &first);
-    EXPECT_TRUE(second.GetNode().IsDestroyed());
-    world.Frame(kSimFrame);
-    EXPECT_EQ(world.Get<AudioManager>(), &first);
-    EXPECT_EQ(std::count(audio.plays.begin(), audio.plays.end(), "musicAudioSource:music:loop"), 1);
 }
 
 TEST_F(AudioManagerTest, VolumeDownMusicFadesInStepsThenStops) {

@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(GameStart, CurrencyOperationsKeepHudStoreAndAnalyticsInStep) {
     Boot();
     int gemEvents = 0;
-    Game().GemAmountChangedEvent.push_back([&] { ++gemEvents; });
+    Subscription heard = Game().GemAmountChangedEvent.Subscribe([&] { ++gemEvents; });
     Game().AddGem(50, "IAP", "Package1");
     Game().DecreaseGem(20, "Booster", "AutoMerge");
     Game().AddCoin(7, "Chest", "Basic");

@@ -137,7 +137,7 @@ TEST(LevelLoop, ClearingTheWavePassesAndMovesOnAfterASecond) {
     while (!spawner->spawnedEnemies.empty())
         spawner->spawnedEnemies.front()->Damage(1000, TowerRace::SingleTarget);
     EXPECT_TRUE(game.Game().LevelEnded);
-    EXPECT_EQ(game.Game().energyAmount, 16 + 16);
+    EXPECT_EQ(game.Game().EnergyAmount(), 16 + 16);
     EXPECT_EQ(game.Game().GamePlaySourceEnergy, 16);
     game.Game().LevelPassed();  // ignored: already ended
     game.Advance(1.0 + kFrame);
@@ -161,10 +161,10 @@ TEST(LevelLoop, KillRewardsFollowTheLevelKindAndTheEnergyBooster) {
         game.storage.prefs.SetInt("EngMul", 2);
         BootAt(game, c.level, c.level - 1);
         game.QuietRoad();
-        int energy = game.Game().energyAmount;
+        int energy = game.Game().EnergyAmount();
         game.MakeEnemy("Purple", 5, 1, Vec2{0, 3});
         game.MakeEnemy("Purple", 5, 2, Vec2{1, 3})->Damage(10, TowerRace::Break);
-        EXPECT_EQ(game.Game().energyAmount, energy + c.reward);
+        EXPECT_EQ(game.Game().EnergyAmount(), energy + c.reward);
         EXPECT_EQ(game.Game().GamePlaySourceEnergy, c.reward);
         Node* reward = nullptr;
         for (auto& child : game.Find("Canvas")->Children())

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "session/NumberFormat.h"
+#include "types/NumberFormat.h"
 
 namespace bv {
 namespace {

@@ -6,11 +6,21 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "backend/native/FileAssets.h"
 #include "backend/native/SettingsFiles.h"
+#include "board/GameCanvasUIManager.h"
+#include "board/PositionManager.h"
+#include "board/TowerManager.h"
+#include "cards/CardManager.h"
+#include "context/AppContext.h"
+#include "context/SceneContext.h"
+#include "economy_ui/AudioManager.h"
+#include "economy_ui/HudView.h"
+#include "economy_ui/UIHelper.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemyMove.h"
 #include "enemies/EnemySpawner.h"
@@ -21,6 +31,7 @@
 #include "platform/MemoryStores.h"
 #include "platform/Random.h"
 #include "platform/Settings.h"
+#include "session/CameraShake.h"
 #include "session/GameApp.h"
 #include "session/GameManager.h"
 
@@ -109,13 +120,27 @@ class GameFixture {
         return enemy;
     }
 
-    EnemySpawner* Spawner() { return app->GetWorld().Get<EnemySpawner>(); }
+    EnemySpawner* Spawner() { return Get<EnemySpawner>(); }
     World& GetWorld() { return app->GetWorld(); }
     GameManager& Game() { return *app->Game(); }
     PlayerPrefsManager& Prefs() { return app->Prefs(); }
+    // A manager of the running game scene (null while none is loaded) or of the process.
     template <class T>
     T* Get() {
-        return app->GetWorld().Get<T>();
+        SceneContext* scene = app ? app->Scene() : nullptr;
+        if constexpr (std::is_same_v<T, AudioManager>) {
+            return app ? &app->Context().audio : nullptr;
+        } else {
+            if (!scene) return nullptr;
+            if constexpr (std::is_same_v<T, EnemySpawner>) return &scene->spawner;
+            if constexpr (std::is_same_v<T, TowerManager>) return &scene->towers;
+            if constexpr (std::is_same_v<T, PositionManager>) return &scene->positions;
+            if constexpr (std::is_same_v<T, GameCanvasUIManager>) return &scene->canvas;
+            if constexpr (std::is_same_v<T, CardManager>) return &scene->cards;
+            if constexpr (std::is_same_v<T, UIHelper>) return &scene->ui;
+            if constexpr (std::is_same_v<T, HudView>) return &scene->hud;
+            if constexpr (std::is_same_v<T, CameraShake>) return &scene->cameraShake;
+        }
     }
     Node* Find(const std::string& name) { return app->GetWorld().SceneRoot().Find(name); }
 

@@ -9,6 +9,7 @@
 #include "board/TowerGeneral.h"
 #include "board/TowerManager.h"
 #include "board/UITower.h"
+#include "context/SceneContext.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemySpawner.h"
 #include "persistence/PlayerPrefsManager.h"
@@ -140,9 +141,8 @@ Bot::Outcome Bot::Play(int firstLevel, int lastLevel) {
 
 void Bot::Observe(Outcome& out) {
     GameApp& app = host_.app();
-    World& world = app.GetWorld();
     GameManager* game = app.Game();
-    auto* spawner = world.Get<EnemySpawner>();
+    auto* spawner = (app.Scene() ? &app.Scene()->spawner : nullptr);
     if (!game || !spawner) return;
 
     if (!attempt_) {
@@ -197,11 +197,11 @@ void Bot::Finish(Outcome& out, bool passed) {
     r.energyEarned = a.source;
     r.energySpent = a.sink;
     // A loss leaves the board as it was, so its damage rate now is the one the level ended with.
-    if (auto* towers = app.GetWorld().Get<TowerManager>())
+    if (auto* towers = (app.Scene() ? &app.Scene()->towers : nullptr))
         r.towerPower = towers->GetPowerOfTowersInFirePosition();
     r.waveHealth = a.boss ? a.bossHealth : a.unitHealth * a.maxId;
     if (a.boss) r.bossRemaining = passed ? 0 : app.Prefs().LastBossFailRemainigHealthRatio();
-    if (auto* canvas = app.GetWorld().Get<GameCanvasUIManager>())
+    if (auto* canvas = (app.Scene() ? &app.Scene()->canvas : nullptr))
         for (const auto* side : {&canvas->mergeArea, &canvas->fireArea})
             for (Node* p : *side)
                 if (UITower* t = GameCanvasUIManager::TowerIn(p)) {
@@ -236,7 +236,7 @@ void Bot::Finish(Outcome& out, bool passed) {
 double Bot::Act() {
     GameApp& app = host_.app();
     GameManager* game = app.Game();
-    auto* canvas = app.GetWorld().Get<GameCanvasUIManager>();
+    auto* canvas = (app.Scene() ? &app.Scene()->canvas : nullptr);
     if (!game || !canvas || game->IsPlayPaused) return thinkSeconds;
     if (TryFightBoss()) return thinkSeconds;
     // A merge or a swap animates for 0.4 s; the bot lets it settle before it looks again.
@@ -262,7 +262,7 @@ bool Bot::TryFightBoss() {
 }
 
 bool Bot::TryMerge(GameCanvasUIManager& canvas) {
-    auto* positions = host_.app().GetWorld().Get<PositionManager>();
+    auto* positions = (host_.app().Scene() ? &host_.app().Scene()->positions : nullptr);
     if (!positions) return false;
     auto board = BoardTowers(canvas, *positions);
     // Two firing towers merge only when a waiting tower can take the place the merge frees.
@@ -292,7 +292,7 @@ bool Bot::TryMerge(GameCanvasUIManager& canvas) {
 }
 
 bool Bot::TryFillFirePositions(GameCanvasUIManager& canvas) {
-    auto* positions = host_.app().GetWorld().Get<PositionManager>();
+    auto* positions = (host_.app().Scene() ? &host_.app().Scene()->positions : nullptr);
     if (!positions) return false;
     UITower* strongest = nullptr;
     for (Node* p : canvas.mergeArea)
@@ -325,7 +325,7 @@ bool Bot::TryFillFirePositions(GameCanvasUIManager& canvas) {
 bool Bot::TryCreate(GameCanvasUIManager& canvas) {
     GameApp& app = host_.app();
     GameManager* game = app.Game();
-    auto* positions = app.GetWorld().Get<PositionManager>();
+    auto* positions = (app.Scene() ? &app.Scene()->positions : nullptr);
     Node* button = canvas.towerSpawnerButton;
     if (!positions || !button || !button->ActiveInHierarchy()) return false;
     if (game->EnergyAmount() < game->TowerSpawnerCost()) return false;

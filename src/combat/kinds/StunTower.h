@@ -1,7 +1,7 @@
 #pragma once
 
-#include "combat/ITrap.h"
 #include "combat/TowerKind.h"
+#include "enemies/ITrap.h"
 
 namespace bv {
 

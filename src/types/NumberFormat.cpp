@@ -1,4 +1,4 @@
-#include "session/NumberFormat.h"
+#include "types/NumberFormat.h"
 
 #include <array>
 #include <charconv>

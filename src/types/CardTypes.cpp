@@ -1,4 +1,4 @@
-#include "cards/CardTypes.h"
+#include "types/CardTypes.h"
 
 namespace bv {
 

@@ -1,4 +1,4 @@
-#include "board/TowerTypes.h"
+#include "types/TowerTypes.h"
 
 namespace bv {
 

@@ -1,20 +1,19 @@
-#include "combat/TrapCollider.h"
+#include "enemies/TrapCollider.h"
 
-#include "combat/EnemyContact.h"
-#include "combat/ITrap.h"
 #include "enemies/Enemy.h"
+#include "enemies/EnemyContact.h"
+#include "enemies/ITrap.h"
 #include "platform/Layout.h"
 #include "platform/Node.h"
 #include "platform/World.h"
 
 namespace bv {
 
-TrapCollider* TrapCollider::Create(World& world, Node& parent, Vec2 worldPosition) {
-    auto* layouts = world.Get<LayoutLibrary>();
+TrapCollider* TrapCollider::Create(LayoutLibrary& layouts, World& world, Node& parent, Vec2 worldPosition) {
     std::string error;
-    auto node = layouts ? layouts->InstantiateTemplate(kLayout, kTemplate, &error) : nullptr;
+    auto node = layouts.InstantiateTemplate(kLayout, kTemplate, &error);
     if (!node) {
-        world.log.Error("TrapCollider: " + (layouts ? error : std::string("no layouts")));
+        world.log.Error("TrapCollider: " + error);
         return nullptr;
     }
     auto& trap = node->AddComponent<TrapCollider>();

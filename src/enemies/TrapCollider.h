@@ -3,14 +3,15 @@
 #include <memory>
 #include <string>
 
-#include "cards/CardTypes.h"
 #include "platform/Component.h"
 #include "platform/Geometry.h"
 #include "platform/TriggerZones.h"
+#include "types/CardTypes.h"
 
 namespace bv {
 
 class ITrap;
+class LayoutLibrary;
 class World;
 
 // A short-lived circle that hands every enemy entering it to its trap, once per entry. It starts
@@ -23,7 +24,7 @@ class TrapCollider : public Component, public TriggerListener {
 
     // Creates a trap from the template at a world position under parent. Null (logged) when the
     // template is missing.
-    static TrapCollider* Create(World& world, Node& parent, Vec2 worldPosition);
+    static TrapCollider* Create(LayoutLibrary& layouts, World& world, Node& parent, Vec2 worldPosition);
 
     // Kind of the tower that made the trap; Coin means none. The "Acid" tower marks its puddle.
     CardName cardName = CardName::Coin;

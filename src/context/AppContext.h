@@ -1,0 +1,43 @@
+#pragma once
+
+namespace bv {
+
+class AudioManager;
+class AudioOutput;
+class Clock;
+class GameAnalyticsManager;
+class KeyedStore;
+class LayoutLibrary;
+class Localization;
+class Log;
+class MetrixManager;
+class PlayerPrefsManager;
+class PopupManager;
+class Random;
+class Settings;
+class Wallet;
+class World;
+struct BuildConstants;
+
+// The services that live for the whole process, built once by the app when it boots, in the order
+// they need each other. Scenes come and go around them; every scene's context starts from here.
+struct AppContext {
+    World& world;
+    Log& log;
+    Clock& clock;
+    Random& random;
+    Settings& settings;
+    const BuildConstants& build;
+    KeyedStore& store;
+    PlayerPrefsManager& prefs;
+    Localization& localization;
+    LayoutLibrary& layouts;
+    PopupManager& popups;
+    AudioOutput& audioOutput;
+    AudioManager& audio;
+    GameAnalyticsManager& gameAnalytics;
+    MetrixManager& metrix;
+    Wallet& wallet;
+};
+
+}  // namespace bv

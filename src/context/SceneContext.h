@@ -1,0 +1,41 @@
+#pragma once
+
+namespace bv {
+
+struct AppContext;
+class CameraShake;
+class CardLevels;
+class CardManager;
+class EnemySpawner;
+class GameCanvasUIManager;
+class GameManager;
+class HudView;
+class Node;
+class PositionManager;
+class SessionState;
+class TowerManager;
+class UIHelper;
+class Wallet;
+
+// The managers of one game scene, built by the scene in start-up order and handed to each of them
+// once all exist. It lives exactly as long as the scene; nothing in it can be missing. A folder
+// reaches only what it may include: the board and the waves see the session as `session` and the
+// cards as `cardLevels`, never the session hub or the card manager themselves.
+struct SceneContext {
+    AppContext& app;
+    Node& scene;
+    GameManager& game;
+    SessionState& session;
+    Wallet& wallet;
+    HudView& hud;
+    UIHelper& ui;
+    CameraShake& cameraShake;
+    GameCanvasUIManager& canvas;
+    CardManager& cards;
+    CardLevels& cardLevels;
+    PositionManager& positions;
+    TowerManager& towers;
+    EnemySpawner& spawner;
+};
+
+}  // namespace bv

@@ -1,0 +1,135 @@
+#include "economy_ui/HudView.h"
+
+#include "context/SessionState.h"
+#include "context/Wallet.h"
+#include "platform/Localization.h"
+#include "platform/Node.h"
+#include "types/NumberFormat.h"
+
+namespace bv {
+
+namespace {
+
+void SetText(Node* node, const std::string& value) {
+    if (!node) return;
+    if (!node->text) node->text = TextPart{};
+    node->text->term.clear();
+    node->text->text = value;
+    node->Touch();
+}
+
+void SetShown(Node* node, bool shown) {
+    if (node) node->SetActive(shown);
+}
+
+}  // namespace
+
+HudView::HudView(Node& scene, SessionState& session, Wallet& wallet, const Localization& localization)
+    : session_(session),
+      wallet_(wallet),
+      localization_(localization),
+      energyText_(scene.Find("energyText")),
+      cardsCoinText_(scene.Find("cardsCoinText")),
+      shopCoinText_(scene.Find("shopCoinText")),
+      cardsGemText_(scene.Find("cardsGemText")),
+      shopGemText_(scene.Find("shopGemText")),
+      areaText_(scene.Find("areaText")),
+      lastLevelText_(scene.Find("lastLevelText")),
+      towerSpawnerCostText_(scene.Find("towerSpawnerCostText")),
+      towerCreatorLevelText_(scene.Find("towerCreatorLevelText")),
+      cardUpgradeHint_(scene.Find("cardUpgradeHint")),
+      cardUpgradeHintText_(scene.Find("cardUpgradeHintText")),
+      shopViewButton_(scene.Find("shopViewButton")),
+      cardViewButton_(scene.Find("cardViewButton")),
+      levelProgressBar_(scene.Find("levelProgressBar")),
+      fightBossButton_(scene.Find("fightBossButton")) {
+    for (int j = 0;; ++j) {
+        Node* box = scene.Find("levelBox" + std::to_string(j));
+        if (!box) break;
+        levelBoxes_.push_back(box);
+        levelBoxTexts_.push_back(scene.Find("levelBoxText" + std::to_string(j)));
+    }
+    subscriptions_.push_back(wallet_.EnergyAmountChangedEvent.Subscribe([this] { ShowEnergy(); }));
+    subscriptions_.push_back(wallet_.CoinAmountChangedEvent.Subscribe([this] { ShowCoins(); }));
+    subscriptions_.push_back(wallet_.GemAmountChangedEvent.Subscribe([this] { ShowGems(); }));
+    subscriptions_.push_back(session_.AreaChanged.Subscribe([this] { ShowArea(); }));
+    subscriptions_.push_back(session_.TowerSpawnerCostChanged.Subscribe(
+        [this] { SetText(towerSpawnerCostText_, std::to_string(session_.towerSpawnerCost)); }));
+    subscriptions_.push_back(session_.TowerSpawnerLevelShown.Subscribe(
+        [this](int level) { SetText(towerCreatorLevelText_, std::to_string(level)); }));
+    subscriptions_.push_back(
+        session_.UpgradableCardsChanged.Subscribe([this](int count) { ShowUpgradableCards(count); }));
+    subscriptions_.push_back(
+        session_.MainButtonsShown.Subscribe([this](bool shop, bool cards) { ShowMainButtons(shop, cards); }));
+    subscriptions_.push_back(
+        session_.FightBossButtonShown.Subscribe([this](bool shown) { SetShown(fightBossButton_, shown); }));
+    subscriptions_.push_back(
+        session_.LevelStripChanged.Subscribe([this](const LevelStrip& strip) { ShowLevelStrip(strip); }));
+}
+
+std::optional<Vec2> HudView::EnergyTextPosition() const {
+    if (!energyText_ || energyText_->IsDestroyed()) return std::nullopt;
+    return energyText_->WorldPosition();
+}
+
+void HudView::ShowEnergy() {
+    SetText(energyText_, NumberToDisplayText(wallet_.Energy()));
+}
+
+void HudView::ShowCoins() {
+    const std::string text = NumberToDisplayText(wallet_.Coins());
+    SetText(cardsCoinText_, text);
+    SetText(shopCoinText_, text);
+}
+
+void HudView::ShowGems() {
+    const std::string text = NumberToDisplayText(wallet_.Gems());
+    SetText(cardsGemText_, text);
+    SetText(shopGemText_, text);
+}
+
+void HudView::ShowArea() {
+    SetText(areaText_, localization_.Get("Area") + " " + std::to_string(session_.currentArea));
+    SetText(lastLevelText_, std::to_string(session_.LastTotalLevelNumber));
+}
+
+void HudView::ShowUpgradableCards(int count) {
+    SetShown(cardUpgradeHint_, count > 0);
+    SetText(cardUpgradeHintText_, std::to_string(count));
+}
+
+void HudView::ShowMainButtons(bool shop, bool cards) {
+    SetShown(shopViewButton_, shop);
+    SetShown(cardViewButton_, cards);
+}
+
+void HudView::ShowLevelStrip(const LevelStrip& strip) {
+    for (std::size_t j = 0; j < levelBoxes_.size() && j < strip.boxes.size(); ++j) {
+        const LevelStripBox& model = strip.boxes[j];
+        Node* box = levelBoxes_[j];
+        Node* text = levelBoxTexts_[j];
+        box->SetActive(model.shown);
+        // A box's text is its child, so the box's alpha is what both show; the text keeps 1 of its
+        // own.
+        box->alpha = model.highlighted ? 1.0f : 0.43f;
+        box->Touch();
+        if (text) {
+            text->alpha = 1;
+            text->Touch();
+        }
+        if (!model.shown) continue;
+        SetText(text, model.number);
+        if (!model.sprite.empty()) {
+            if (!box->image) box->image = ImagePart{};
+            box->image->sprite = model.sprite;
+        }
+    }
+    if (levelProgressBar_) {
+        if (!levelProgressBar_->image) levelProgressBar_->image = ImagePart{};
+        levelProgressBar_->image->fill = strip.progress;
+        levelProgressBar_->Touch();
+    }
+    SetShown(fightBossButton_, strip.fightBossButton);
+}
+
+}  // namespace bv
