@@ -9,8 +9,8 @@
 
 #include "app/CommandLine.h"
 #include "app/Driver.h"
+#include "app/window/WindowHost.h"
 #include "backend/sdl/SdlAudio.h"
-#include "backend/sdl/WindowHost.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "backend/sdl/WindowHost.h"
+#include "app/window/WindowHost.h"
 #include "platform/Geometry.h"
 
 namespace bv {

@@ -1,22 +1,19 @@
 #pragma once
 
-#include <memory>
 #include <string>
 
 #include "app/AppHost.h"
-#include "backend/sdl/SceneRenderer.h"
-#include "backend/sdl/TextRenderer.h"
+#include "backend/sdl/SdlWindow.h"
+#include "backend/sdl/WindowListener.h"
 
-struct SDL_Window;
 struct SDL_Renderer;
-struct SDL_Surface;
 union SDL_Event;
 
 namespace bv {
 
-// The game in a window: draws the scene tree after the frames it runs, turns mouse, touch and keys
-// into the game's pointer and back key, and follows the application's pause and resume.
-class WindowHost : public AppHost {
+// The game in a window: draws the scene tree after the frames it runs, gives the player's pointer
+// and back key to the game, and follows the application's pause and resume.
+class WindowHost : public AppHost, private WindowListener {
   public:
     WindowHost(const CommandLine& options, bool virtualClock);
     ~WindowHost() override;
@@ -43,30 +40,25 @@ class WindowHost : public AppHost {
     // time per frame to *report.
     bool RunBench(int frames, std::string* report);
 
-    SDL_Renderer* Renderer() const { return renderer_; }
-    SceneRenderer* Scene() const { return scene_.get(); }
-    const Letterbox& Box() const { return scene_->Box(); }
-    bool QuitRequested() const { return quit_; }
+    SDL_Renderer* Renderer() const { return window_.Renderer(); }
+    SceneRenderer* Scene() const { return window_.Scene(); }
+    const Letterbox& Box() const { return window_.Box(); }
+    bool QuitRequested() const { return window_.QuitRequested(); }
     // Renderer's name ("software", "opengl").
-    std::string RendererName() const;
-
-  protected:
+    std::string RendererName() const { return window_.RendererName(); }
 
   private:
-    bool OpenText(std::string* error);
-    void UpdateOutputSize();
-    Vec2 WindowToWorld(float x, float y) const;
-    Vec2 FingerToWorld(float nx, float ny) const;
+    void OnPointerPressed(Vec2 world) override;
+    void OnPointerMoved(Vec2 world) override;
+    void OnPointerReleased(Vec2 world) override;
+    void OnBackKey() override;
+    void OnPause() override;
+    void OnResume() override;
+    void OnQuitRequested(bool terminating) override;
 
-    SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Surface* target_ = nullptr;  // the off-screen drawing surface
-    std::unique_ptr<TextRenderer> text_;
-    std::unique_ptr<SceneRenderer> scene_;
+    SdlWindow window_;
     bool scriptMode_ = false;
-    bool quit_ = false;
     int framesSinceDraw_ = 0;
-    long long touchFinger_ = -1;
 };
 
 }  // namespace bv

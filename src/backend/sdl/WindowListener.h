@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/Geometry.h"
+
+namespace bv {
+
+// What the window hears from the player and the system, already in the game's terms. Positions are
+// world units, mapped through the letterbox.
+class WindowListener {
+  public:
+    virtual ~WindowListener() = default;
+
+    // The player's one pointer: the left mouse button, or the first finger down until it lifts. A
+    // mouse moving with no button held is reported too; the pointer ignores moves while it is up.
+    virtual void OnPointerPressed(Vec2 world) = 0;
+    virtual void OnPointerMoved(Vec2 world) = 0;
+    virtual void OnPointerReleased(Vec2 world) = 0;
+    // Escape on a desktop, the back key on a phone (once per press, not while held).
+    virtual void OnBackKey() = 0;
+    // The application goes to the background, and comes back.
+    virtual void OnPause() = 0;
+    virtual void OnResume() = 0;
+    // The player closed the window, or the system is ending the application (terminating: no frame
+    // follows, whatever must last has to be written now).
+    virtual void OnQuitRequested(bool terminating) = 0;
+};
+
+}  // namespace bv
