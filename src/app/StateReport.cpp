@@ -12,6 +12,7 @@
 #include "platform/Popups.h"
 #include "session/GameApp.h"
 #include "session/GameManager.h"
+#include "tutorial/TutorialManager.h"
 
 namespace bv {
 
@@ -90,7 +91,8 @@ nlohmann::ordered_json BuildStateReport(GameApp& app) {
     s["towerCost"] = orNull([](GameManager& g) { return g.towerSpawnerCost; });
     s["killReward"] = orNull([](GameManager& g) { return g.enemyKillingReward; });
     s["bossPending"] = app.Prefs().BossLevelFailed();
-    s["tutorialStep"] = app.Prefs().TutorialStep();
+    // The step the tutorial is at, also one it does not store.
+    s["tutorialStep"] = app.Scene() ? app.Scene()->tutorial.tutorialStep : app.Prefs().TutorialStep();
     s["merge"] = BoardSideReport(app, false);
     s["fire"] = BoardSideReport(app, true);
     s["enemies"] = EnemiesReport(app);

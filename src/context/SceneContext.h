@@ -14,6 +14,7 @@ class Node;
 class PositionManager;
 class SessionState;
 class TowerManager;
+class TutorialManager;
 class UIHelper;
 class Wallet;
 
@@ -36,6 +37,7 @@ struct SceneContext {
     PositionManager& positions;
     TowerManager& towers;
     EnemySpawner& spawner;
+    TutorialManager& tutorial;
 };
 
 }  // namespace bv

@@ -10,6 +10,8 @@
 
 namespace bv {
 
+class Node;
+
 // One box of the HUD's level strip, as the level loop decides it.
 struct LevelStripBox {
     bool shown = false;
@@ -45,6 +47,9 @@ class SessionState {
     int LastTotalLevelNumber = 0;
     int GamePlaySourceEnergy = 0;
     int GamePlaySinkEnergy = 0;
+    // Set by the level loop when the towers can beat the failed boss; the tutorial shows the hint.
+    bool ShowFightBossTutorial = false;
+    bool BossFightHasShownToUser = false;
 
     int currentLevelNumber = 0;
     int currentArea = 0;
@@ -94,7 +99,11 @@ class SessionState {
     }
     void Add2000Gem() { wallet.Grant(Currency::Gem, 2000); }
 
-    // --- what the board and the waves call back ---
+    // --- what the board, the waves and the tutorial call back ---
+    void PausePlay() { IsPlayPaused = true; }
+    // caller: the popup or view that is closing, or null. Play stays paused while another popup or
+    // view still shows.
+    virtual void ResumePlay(const Node* caller) = 0;
     virtual void LevelPassed() = 0;
     virtual void LevelFailed() = 0;
     virtual void RewardForKillingEnemy() = 0;

@@ -88,6 +88,7 @@ void World::Frame(Ticks dt) {
 
 void World::BeginFrame(Ticks dt) {
     inFrame_ = true;
+    frameTicks_ = dt;
     now_ += dt;
     ++frames_;
     scheduler_.BeginFrame(now_);

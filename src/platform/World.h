@@ -66,6 +66,8 @@ class World {
     Ticks Now() const { return now_; }
     double TimeSeconds() const { return TicksToSeconds(now_); }
     std::uint64_t FrameCount() const { return frames_; }
+    // The game time the current (or last) frame adds.
+    Ticks FrameTicks() const { return frameTicks_; }
     bool InFrame() const { return inFrame_; }
 
     // One frame of the main loop: physics steps of 0.02 s as the accumulated time allows, Update,
@@ -104,6 +106,7 @@ class World {
     Camera camera_;
     Ticks now_ = 0;
     Ticks physicsAccumulator_ = 0;
+    Ticks frameTicks_ = 0;
     std::uint64_t frames_ = 0;
     bool inFrame_ = false;
     // Every component in the order it joined, one list per phase; a component leaves a list when it

@@ -31,9 +31,6 @@ class GameManager : public Component, public SessionState, public SceneBound {
     Event<>& GemAmountChangedEvent;
     Event<>& CoinAmountChangedEvent;
 
-    bool ShowFightBossTutorial = false;
-    bool BossFightHasShownToUser = false;
-
     std::vector<std::vector<int>>& towerSpawnerCostList;
     std::vector<std::vector<int>>& enemyKillingRewardList;
     std::vector<int>& numberOfLevelsInArea;
@@ -73,9 +70,7 @@ class GameManager : public Component, public SessionState, public SceneBound {
     // Shows the trash bin or the creation button (the rule is the position manager's).
     void SetTrashActive(bool active);
     void InitLevel();
-    void PausePlay() { IsPlayPaused = true; }
-    // caller: the popup or view that is closing, or null.
-    void ResumePlay(const Node* caller);
+    void ResumePlay(const Node* caller) override;
     void CheckIfCardIsUpgradable();
 
     // The first activation (after every scene manager exists) and the start (after all components

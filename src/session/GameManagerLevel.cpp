@@ -21,6 +21,7 @@
 #include "services/MetrixManager.h"
 #include "session/CameraShake.h"
 #include "session/GameManager.h"
+#include "tutorial/TutorialManager.h"
 #include "types/EnemyType.h"
 
 namespace bv {
@@ -63,6 +64,8 @@ Routine GameManager::LevelStartRoutine() {
         co_return;
     }
     if (Prefs().LastPassedLevel() < currentLevelNumber) SendLevelProgression(GAProgressionStatus::Start);
+    Scene().tutorial.InitLevel();
+    // The area's start chest is granted here once chests exist.
     InitLevel();
     CheckForFightBossTutorial();
     if (!(CurrentLevelType() == LevelType::Boss && BossLevelFailed())) SpawnEnemies();
@@ -280,7 +283,10 @@ LevelStrip GameManager::BuildLevelStrip(int n) const {
 
 void GameManager::UpdageLevelNumbersUI() {
     LevelStripChanged.Raise(BuildLevelStrip(Scene().hud.LevelBoxCount()));
-    // The fight-boss introduction of the tutorial follows here once the tutorial exists.
+    if (BossLevelFailed() && !Prefs().BossFightIntroduced()) {
+        Scene().tutorial.ShowFightBossTutorial(true);
+        Prefs().SetBossFightIntroduced(true);
+    }
 }
 
 void GameManager::RateUsManager() {

@@ -18,6 +18,8 @@
 #include "session/CameraShake.h"
 #include "session/GameActions.h"
 #include "session/GameManager.h"
+#include "tutorial/ShieldEnemyIntroPopup.h"
+#include "tutorial/TutorialManager.h"
 
 namespace bv {
 
@@ -51,15 +53,20 @@ std::unique_ptr<SceneContext> BuildGameScene(AppContext& app, const std::string&
     auto& towers = managers.CreateChild("TowerManager").AddComponent<TowerManager>(app);
     SetUpCombat(towers);
     EnemySpawner* spawner = SetUpEnemySide(scene, managers, sceneName, error);
-    if (!spawner) {
+    auto overlay = spawner ? app.layouts.Instantiate("tutorial", error) : nullptr;
+    if (!spawner || !overlay) {
         world.ClearScene();
         app.popups.SetCanvas(nullptr);
         return nullptr;
     }
+    // The tutorial's layer lies over the HUD and the popups, so its highlight can point at either.
+    Node& tutorialLayer = popupCanvas.AddChild(std::move(overlay));
+    auto& tutorial =
+        managers.CreateChild("TutorialManager").AddComponent<TutorialManager>(app, tutorialLayer);
 
     auto context = std::make_unique<SceneContext>(SceneContext{app, scene, game, game, app.wallet, hud, ui,
                                                                shake, canvasManager, cards, cards, positions,
-                                                               towers, *spawner});
+                                                               towers, *spawner, tutorial});
     SceneContext& bound = *context;
     game.BindScene(bound);
     canvasManager.BindScene(bound);
@@ -67,8 +74,10 @@ std::unique_ptr<SceneContext> BuildGameScene(AppContext& app, const std::string&
     positions.BindScene(bound);
     towers.BindScene(bound);
     spawner->BindScene(bound);
+    tutorial.BindScene(bound);
 
     app.popups.onBuilt = [&game](Popup& p) {
+        if (p.name == "ShieldEnemyIntroPopup") p.root->AddComponent<ShieldEnemyIntroPopup>();
         if (!p.pausesGame) return;
         auto& actions = p.root->AddComponent<GameActions>(game, *p.root);
         p.onShown.push_back([&actions] { actions.PauseGamePlay(); });

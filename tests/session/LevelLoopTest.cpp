@@ -21,6 +21,8 @@ constexpr double kFrame = 1.0 / 60;
 void BootAt(GameFixture& game, int level, int lastPassed) {
     game.SetLevel(level);
     game.storage.prefs.SetInt("LPlevel", lastPassed);
+    // The boss fight has been introduced before: its first-time hint would hold the level loop.
+    game.storage.prefs.SetInt("BsF8In", 1);
     ASSERT_TRUE(game.Boot()) << game.bootError;
     game.Advance(kFrame);
 }

@@ -72,6 +72,8 @@ class GameFixture {
     bool Boot(bool asReturningPlayer = true) {
         app.reset();
         if (asReturningPlayer && !storage.prefs.HasKey("VCode")) storage.prefs.SetInt("VCode", 39);
+        // ... and past the first lesson, unless the test says otherwise: the tutorial holds play.
+        if (asReturningPlayer && !storage.prefs.HasKey("TutStep")) storage.prefs.SetInt("TutStep", 43);
         GameServices services{log, clock, random, storage, settings, assets, analytics, audio};
         app = std::make_unique<GameApp>(services);
         std::string error;

@@ -14,10 +14,12 @@
 #include "enemies/EnemySpawner.h"
 #include "persistence/PlayerPrefsManager.h"
 #include "platform/Node.h"
+#include "platform/Popups.h"
 #include "platform/Settings.h"
 #include "platform/World.h"
 #include "session/GameApp.h"
 #include "session/GameManager.h"
+#include "tutorial/TutorialManager.h"
 
 namespace bv {
 
@@ -81,6 +83,9 @@ bool Bot::StartAt(int level, std::string* error) {
     PlayerPrefsManager& prefs = app.Prefs();
     prefs.SetCurrentLevel(level);
     if (prefs.LastPassedLevel() < level - 1) prefs.SetLastPassedLevel(level - 1);
+    // Such a profile has been through the board lesson of the first levels.
+    if (level > 1 && prefs.TutorialStep() < TutorialManager::kOver)
+        prefs.SetTutorialStep(TutorialManager::kOver);
     if (!host_.restart(error)) return false;
     game = host_.app().Game();
     if (!game || game->CurrentLevelNumber() != level) {
@@ -92,13 +97,7 @@ bool Bot::StartAt(int level, std::string* error) {
 
 Bot::Outcome Bot::Play(int firstLevel, int lastLevel) {
     Outcome out;
-    if (firstLevel < kFirstPlayableLevel) {
-        progress_
-            << "bot: levels 1 and 2 need the tutorial to open fire position 0, which this build does not "
-               "have yet; the bot starts at level "
-            << kFirstPlayableLevel << "\n";
-        firstLevel = kFirstPlayableLevel;
-    }
+    firstLevel = std::max(firstLevel, kFirstPlayableLevel);
     lastLevel = std::max(lastLevel, firstLevel);
     stallAttempts = static_cast<int>(
         std::max<long long>(1, host_.app().Services().settings.GetInt("BOT_STALL_LEVELS", stallAttempts)));
@@ -237,7 +236,12 @@ double Bot::Act() {
     GameApp& app = host_.app();
     GameManager* game = app.Game();
     auto* canvas = (app.Scene() ? &app.Scene()->canvas : nullptr);
-    if (!game || !canvas || game->IsPlayPaused) return thinkSeconds;
+    if (!game || !canvas) return thinkSeconds;
+    if (TryAnswerScreen()) return kSettleAfterDrag;
+    // The tutorial holds the waves while it teaches the board; the board still takes the player's
+    // hand then.
+    const bool lesson = app.Scene() && !app.Scene()->tutorial.IsOver();
+    if (game->IsPlayPaused && !lesson) return thinkSeconds;
     if (TryFightBoss()) return thinkSeconds;
     // A merge or a swap animates for 0.4 s; the bot lets it settle before it looks again.
     if (TryFillFirePositions(*canvas) || TryMerge(*canvas)) return kSettleAfterDrag;
@@ -258,6 +262,25 @@ bool Bot::TryFightBoss() {
     progress_ << "bot: fight boss (level " << app.Prefs().FailedBossLevelNumber() << ")\n";
     Tap(*button);
     passesSinceBossLoss_ = 0;
+    return true;
+}
+
+bool Bot::TryAnswerScreen() {
+    GameApp& app = host_.app();
+    PopupManager& popups = app.Popups();
+    const auto visible = popups.VisiblePopups();
+    if (!visible.empty()) {
+        Popup* front = popups.Get(visible.back());
+        Node* ok = front ? front->Button(0) : nullptr;
+        if (!ok || !ok->ActiveInHierarchy()) return false;
+        progress_ << "bot: closes " << visible.back() << "\n";
+        Tap(*ok);
+        return true;
+    }
+    TutorialManager* tutorial = app.Scene() ? &app.Scene()->tutorial : nullptr;
+    if (!tutorial || !tutorial->HighlightShown()) return false;
+    progress_ << "bot: taps the tutorial's highlight (step " << tutorial->tutorialStep << ")\n";
+    Tap(*tutorial->highlightButton);
     return true;
 }
 

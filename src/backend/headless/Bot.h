@@ -44,7 +44,7 @@ class Bot {
     };
 
     // Levels 1 and 2 need the tutorial's fire position, which the game does not have yet.
-    static constexpr int kFirstPlayableLevel = 3;
+    static constexpr int kFirstPlayableLevel = 1;
     // Levels played in a row without a new highest level after which the bot calls it a stall; the
     // setting "BOT_STALL_LEVELS" (--set BOT_STALL_LEVELS=N) changes it.
     int stallAttempts = 30;
@@ -78,6 +78,8 @@ class Bot {
     bool TryFillFirePositions(GameCanvasUIManager& canvas);
     bool TryCreate(GameCanvasUIManager& canvas);
     bool TryFightBoss();
+    // Closes the popup in front, or taps the tutorial's highlight, as a player answers them.
+    bool TryAnswerScreen();
     void Tap(Node& node);
     void Drag(Vec2 from, Vec2 to);
     static double Strength(const UITower& tower);
