@@ -32,7 +32,8 @@ public:
     void Shutdown();
 
     // Runs frames of 1/60 s game time (the physics steps of 0.02 s inside) for that long; with a
-    // virtual clock the wall clock moves with it.
+    // virtual clock the wall clock moves with it. While the application is paused the game runs no
+    // frames (GameApp::Frame) and only the virtual wall clock moves, as on a phone.
     virtual void Advance(double seconds);
     void Frame(Ticks dt);
     void MoveWallClock(double seconds);

@@ -84,14 +84,24 @@ GameManager* GameApp::Game() {
     return scene_ ? &scene_->game : nullptr;
 }
 
-void GameApp::Frame(Ticks dt) { world_.Frame(dt); }
+// The pause is kept here, beside the notifications that set it, rather than in a host: every
+// host (the window, the simulator, the bot, the tests) runs the game through this call, so none of
+// them can forget it, and the game's rules that listen to Pause and Resume see the same state the
+// frames obey.
+void GameApp::Frame(Ticks dt) {
+    if (paused_) return;
+    world_.Frame(dt);
+}
 
 void GameApp::Pause() {
+    paused_ = true;
     services_.storage.Commit();
     services_.storage.Prefs().Flush();
 }
 
-void GameApp::Resume() {}
+void GameApp::Resume() {
+    paused_ = false;
+}
 
 void GameApp::BackKey() {
     if (popups_.backButtonEnabled) popups_.Raise("Back");

@@ -53,13 +53,19 @@ public:
     // file the game cannot run without is missing or broken.
     bool Boot(std::string* error);
 
-    // One frame of dt game time; the frame's store writes are committed at its end.
+    // One frame of dt game time; the frame's store writes are committed at its end. While the
+    // application is paused no frame runs: game time stands still.
     void Frame(Ticks dt);
 
-    // Application notifications: all of them make the stores durable at once.
+    // Application notifications: all of them make the stores durable at once. Pause stops the
+    // frames until Resume, as a phone stops a game in the background; the wall clock runs on,
+    // which is the host's. Pausing twice or resuming without a pause changes nothing.
     void Pause();
     void Resume();
     void Quit();
+    // The application's pause (in the background, minimised, without focus), not the game's own
+    // pause of play (GameManager::IsPlayPaused).
+    bool IsPaused() const { return paused_; }
     // The back key (Escape on the desktop): handlers subscribe to the UI event "Back".
     void BackKey();
 
@@ -96,6 +102,7 @@ private:
     std::unique_ptr<AppContext> context_;
     std::unique_ptr<SceneContext> scene_;
     std::string sceneName_;
+    bool paused_ = false;
 };
 
 // The language the game starts in: English for the Test and Google_International markets, Persian

@@ -1,9 +1,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "backend/sdl/SdlWindow.h"
@@ -16,13 +18,21 @@ namespace {
 class Recorder : public WindowListener {
   public:
     std::string calls;
+    bool away = false;
 
     void OnPointerPressed(Vec2 p) override { Add("press", &p); }
     void OnPointerMoved(Vec2 p) override { Add("move", &p); }
     void OnPointerReleased(Vec2 p) override { Add("release", &p); }
     void OnBackKey() override { Add("back"); }
-    void OnPause() override { Add("pause"); }
-    void OnResume() override { Add("resume"); }
+    void OnPause() override {
+        away = true;
+        Add("pause");
+    }
+    void OnResume() override {
+        away = false;
+        Add("resume");
+    }
+    void OnExposed() override { Add(away ? "expose while away" : "expose"); }
     void OnQuitRequested(bool terminating) override { Add(terminating ? "terminate" : "quit"); }
 
   private:
@@ -76,6 +86,13 @@ SDL_Event Key(SDL_Keycode sym, Uint8 repeat = 0) {
 SDL_Event Plain(Uint32 type) {
     SDL_Event e{};
     e.type = type;
+    return e;
+}
+
+SDL_Event Window(Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
     return e;
 }
 
@@ -133,10 +150,32 @@ TEST_F(SdlWindowEvents, BecomeOnePointerTheBackKeyAndTheApplicationsLife) {
           Key(SDLK_BACKSPACE)},
          "back; back",
          false},
-        {"background and foreground",
+        {"background and foreground: one pause, at the first of the two",
          {Plain(SDL_APP_WILLENTERBACKGROUND), Plain(SDL_APP_DIDENTERBACKGROUND),
           Plain(SDL_APP_WILLENTERFOREGROUND), Plain(SDL_APP_DIDENTERFOREGROUND)},
-         "pause; pause; resume",
+         "pause; resume",
+         false},
+        {"focus lost and gained",
+         {Window(SDL_WINDOWEVENT_FOCUS_LOST), Window(SDL_WINDOWEVENT_FOCUS_GAINED)},
+         "pause; resume",
+         false},
+        {"minimised, restored or maximised",
+         {Window(SDL_WINDOWEVENT_MINIMIZED), Window(SDL_WINDOWEVENT_RESTORED),
+          Window(SDL_WINDOWEVENT_MINIMIZED), Window(SDL_WINDOWEVENT_MAXIMIZED)},
+         "pause; resume; pause; resume",
+         false},
+        {"back only once no reason to be away is left",
+         {Window(SDL_WINDOWEVENT_FOCUS_LOST), Window(SDL_WINDOWEVENT_MINIMIZED),
+          Plain(SDL_APP_DIDENTERBACKGROUND), Window(SDL_WINDOWEVENT_RESTORED),
+          Plain(SDL_APP_DIDENTERFOREGROUND), Window(SDL_WINDOWEVENT_EXPOSED),
+          Window(SDL_WINDOWEVENT_FOCUS_GAINED)},
+         "pause; expose while away; resume",
+         false},
+        {"coming back without having gone, and a maximised window that was never minimised",
+         {Window(SDL_WINDOWEVENT_FOCUS_GAINED), Window(SDL_WINDOWEVENT_RESTORED),
+          Plain(SDL_APP_DIDENTERFOREGROUND), Window(SDL_WINDOWEVENT_MAXIMIZED),
+          Window(SDL_WINDOWEVENT_EXPOSED)},
+         "expose",
          false},
         {"the window closed", {Plain(SDL_QUIT)}, "quit", true},
         {"the system ends the application", {Plain(SDL_APP_TERMINATING)}, "terminate", true},
@@ -153,6 +192,53 @@ TEST_F(SdlWindowEvents, BecomeOnePointerTheBackKeyAndTheApplicationsLife) {
         EXPECT_EQ(recorder.calls, c.calls);
         EXPECT_EQ(window.QuitRequested(), c.quits);
     }
+}
+
+void PushLater(std::vector<SDL_Event> events, int afterMs) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+    for (SDL_Event& e : events) SDL_PushEvent(&e);
+}
+
+TEST_F(SdlWindowEvents, TheLoopRunsNoFramesWhileAwayAndSleepsUntilAnEventComes) {
+    Log log;
+    Recorder recorder;
+    SdlWindow window(log, recorder);
+    std::string error;
+    ASSERT_TRUE(window.OpenOffscreen(540, 960, std::string(BRIMVALE_DEFAULT_ASSETS) + "/fonts", &error))
+        << error;
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    const int awayMs = 600;
+    std::vector<double> frames;
+    int asleepAsked = 0;
+    std::thread later;
+    window.RunUntilClosed(
+        0,
+        [&] {
+            ++asleepAsked;
+            return recorder.away;
+        },
+        [&](double seconds) {
+            frames.push_back(seconds);
+            if (frames.size() == 1) {
+                SDL_Event lost = Window(SDL_WINDOWEVENT_FOCUS_LOST);
+                SDL_PushEvent(&lost);
+                later = std::thread(PushLater,
+                                    std::vector<SDL_Event>{Window(SDL_WINDOWEVENT_EXPOSED),
+                                                           Window(SDL_WINDOWEVENT_FOCUS_GAINED)},
+                                    awayMs);
+            } else {
+                SDL_Event quit = Plain(SDL_QUIT);
+                SDL_PushEvent(&quit);
+            }
+        });
+    later.join();
+    EXPECT_EQ(recorder.calls, "pause; expose while away; resume; quit");
+    ASSERT_EQ(frames.size(), 2u);
+    // The time away is not handed to the first frame back.
+    EXPECT_LT(frames[1], awayMs / 2000.0);
+    // A loop spinning while away would ask thousands of times; a waiting one asks once per event
+    // and once per timeout of its wait.
+    EXPECT_LT(asleepAsked, 30);
 }
 
 }  // namespace

@@ -154,7 +154,53 @@ TEST_F(HostTest, EscapeIsTheBackKeyAndTheAppFollowsBackgroundEvents) {
     EXPECT_EQ(storage->Prefs().GetString("PUN"), std::optional<std::string>("Roya"));
 }
 
-TEST_F(HostTest, ScriptRunsIgnoreTheDesktopPointer) {
+SDL_Event WindowEvent(Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    return e;
+}
+
+SDL_Event AppEvent(Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    return e;
+}
+
+TEST_F(HostTest, TheGameStandsStillWhileTheWindowIsAwayAndShowsItsFrozenFrameWhenAsked) {
+    WindowHost& host = Open(false);
+    host.Frame(kSimFrame);
+    World& world = host.App().GetWorld();
+    Node* energy = Find(host, "energyIcon");
+    ASSERT_NE(energy, nullptr);
+    const struct {
+        const char* name;
+        SDL_Event away, back;
+    } cases[] = {
+        {"focus", WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST), WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)},
+        {"minimised", WindowEvent(SDL_WINDOWEVENT_MINIMIZED), WindowEvent(SDL_WINDOWEVENT_RESTORED)},
+        {"background", AppEvent(SDL_APP_WILLENTERBACKGROUND), AppEvent(SDL_APP_DIDENTERFOREGROUND)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.HandleEvent(c.away);
+        EXPECT_TRUE(host.App().IsPaused());
+        double time = world.TimeSeconds();
+        for (int i = 0; i < 10; ++i) host.Frame(kSimFrame);
+        EXPECT_EQ(world.TimeSeconds(), time);
+        // Wiped, then exposed: the game is drawn again as it stood.
+        SDL_SetRenderDrawColor(host.Renderer(), 0, 0, 0, 255);
+        SDL_RenderClear(host.Renderer());
+        host.HandleEvent(WindowEvent(SDL_WINDOWEVENT_EXPOSED));
+        EXPECT_GT(PixelAt(energy->WorldPosition()).r, 0.9f);
+        host.HandleEvent(c.back);
+        EXPECT_FALSE(host.App().IsPaused());
+        host.Frame(kSimFrame);
+        EXPECT_GT(world.TimeSeconds(), time);
+    }
+}
+
+TEST_F(HostTest, ScriptRunsIgnoreTheDesktopPointerAndFocus) {
     WindowHost& host = Open(true);
     host.Frame(kSimFrame);
     Node* spawner = Find(host, "towerSpawnerButton");
@@ -162,6 +208,9 @@ TEST_F(HostTest, ScriptRunsIgnoreTheDesktopPointer) {
     Vec2 p = host.Box().ToPixels(spawner->WorldPosition());
     host.HandleEvent(LeftButton(SDL_MOUSEBUTTONDOWN, p));
     EXPECT_FALSE(spawner->button->pressed);
+    // The script alone pauses a script run: where the desktop's focus is must not change its outcome.
+    host.HandleEvent(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    EXPECT_FALSE(host.App().IsPaused());
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     host.HandleEvent(quit);

@@ -55,8 +55,11 @@ void WindowHost::Advance(double seconds) {
         if (window_.HasWindow() && ++framesSinceDraw_ >= kScriptDrawEvery) {
             framesSinceDraw_ = 0;
             PumpEvents();
-            Draw();
-            Present();
+            // A paused game keeps its last frame on screen; OnExposed draws it when asked.
+            if (!App().IsPaused()) {
+                Draw();
+                Present();
+            }
         }
     }
 }
@@ -96,11 +99,18 @@ void WindowHost::OnBackKey() {
 }
 
 void WindowHost::OnPause() {
-    App().Pause();
+    if (!scriptMode_) App().Pause();
 }
 
 void WindowHost::OnResume() {
-    App().Resume();
+    if (!scriptMode_) App().Resume();
+}
+
+// A running game draws every frame anyway.
+void WindowHost::OnExposed() {
+    if (!App().IsPaused()) return;
+    Draw();
+    Present();
 }
 
 void WindowHost::OnQuitRequested(bool terminating) {
@@ -110,12 +120,14 @@ void WindowHost::OnQuitRequested(bool terminating) {
 }
 
 int WindowHost::RunInteractive(int fpsCap) {
-    window_.RunUntilClosed(fpsCap, [this](double seconds) {
-        // A long stall (a dragged window, a debugger) does not turn into a burst of catch-up steps.
-        Frame(SecondsToTicks(std::min(0.1, seconds)));
-        Draw();
-        Present();
-    });
+    window_.RunUntilClosed(
+        fpsCap, [this] { return App().IsPaused(); },
+        [this](double seconds) {
+            // A long stall (a dragged window, a debugger) does not turn into a burst of catch-up steps.
+            Frame(SecondsToTicks(std::min(0.1, seconds)));
+            Draw();
+            Present();
+        });
     return 0;
 }
 

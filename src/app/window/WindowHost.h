@@ -12,7 +12,8 @@ union SDL_Event;
 namespace bv {
 
 // The game in a window: draws the scene tree after the frames it runs, gives the player's pointer
-// and back key to the game, and follows the application's pause and resume.
+// and back key to the game, and follows the application's pause and resume (outside script runs:
+// the window's focus must not change a script's outcome).
 class WindowHost : public AppHost, private WindowListener {
   public:
     WindowHost(const CommandLine& options, bool virtualClock);
@@ -34,7 +35,8 @@ class WindowHost : public AppHost, private WindowListener {
     // Handles pending events; false once the player closed the window.
     bool PumpEvents();
     void HandleEvent(const SDL_Event& event);
-    // The interactive loop: real time, paced to the display (or to fpsCap), until closed.
+    // The interactive loop: real time, paced to the display (or to fpsCap), until closed. While
+    // the application is paused it runs no frames and waits for events.
     int RunInteractive(int fpsCap);
     // Runs `frames` frames of rules + drawing and writes the median and 95th percentile of the CPU
     // time per frame to *report.
@@ -54,6 +56,7 @@ class WindowHost : public AppHost, private WindowListener {
     void OnBackKey() override;
     void OnPause() override;
     void OnResume() override;
+    void OnExposed() override;
     void OnQuitRequested(bool terminating) override;
 
     SdlWindow window_;

@@ -11,6 +11,12 @@
 
 namespace bv {
 
+namespace {
+
+constexpr int kAsleepWaitMs = 250;
+
+}  // namespace
+
 SdlWindow::SdlWindow(Log& log, WindowListener& listener) : log_(log), listener_(listener) {}
 
 SdlWindow::~SdlWindow() {
@@ -128,15 +134,40 @@ void SdlWindow::HandleEvent(const SDL_Event& e) {
             listener_.OnQuitRequested(false);
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
-                UpdateOutputSize();
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED:
+                    UpdateOutputSize();
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    listener_.OnExposed();
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    SetAway(kMinimised, true);
+                    break;
+                // A minimised window may come back maximised.
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    SetAway(kMinimised, false);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    SetAway(kUnfocused, true);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    SetAway(kUnfocused, false);
+                    break;
+                default:
+                    break;
+            }
             break;
+        // The stores must be durable before the system may stop the process, so the first of the
+        // two background events pauses.
         case SDL_APP_WILLENTERBACKGROUND:
         case SDL_APP_DIDENTERBACKGROUND:
-            listener_.OnPause();
+            SetAway(kInBackground, true);
             break;
         case SDL_APP_DIDENTERFOREGROUND:
-            listener_.OnResume();
+            SetAway(kInBackground, false);
             break;
         case SDL_APP_TERMINATING:
             quit_ = true;
@@ -183,13 +214,21 @@ void SdlWindow::HandleEvent(const SDL_Event& e) {
     }
 }
 
+void SdlWindow::SetAway(Away reason, bool away) {
+    unsigned before = away_;
+    away_ = away ? away_ | reason : away_ & ~static_cast<unsigned>(reason);
+    if (!before && away_) listener_.OnPause();
+    if (before && !away_) listener_.OnResume();
+}
+
 bool SdlWindow::PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) HandleEvent(e);
     return !quit_;
 }
 
-void SdlWindow::RunUntilClosed(int fpsCap, const std::function<void(double seconds)>& frame) {
+void SdlWindow::RunUntilClosed(int fpsCap, const std::function<bool()>& asleep,
+                               const std::function<void(double seconds)>& frame) {
     // Paced to the display; a renderer without vsync sleeps to the same rate.
     int rate = 60;
     SDL_DisplayMode mode{};
@@ -205,6 +244,14 @@ void SdlWindow::RunUntilClosed(int fpsCap, const std::function<void(double secon
     Uint64 last = SDL_GetPerformanceCounter();
     double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     while (PumpEvents()) {
+        if (asleep()) {
+            // Blocks until an event comes, so an application away costs no processor time; the
+            // timeout only bounds how long a change of asleep() made elsewhere goes unnoticed.
+            SDL_Event e;
+            if (SDL_WaitEventTimeout(&e, kAsleepWaitMs)) HandleEvent(e);
+            last = SDL_GetPerformanceCounter();
+            continue;
+        }
         Uint64 now = SDL_GetPerformanceCounter();
         frame((now - last) / freq);
         last = now;

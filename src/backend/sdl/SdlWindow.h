@@ -49,8 +49,10 @@ class SdlWindow {
     bool PumpEvents();
     void HandleEvent(const SDL_Event& event);
     // Until the window closes: pumps events, then calls frame with the real seconds since the last
-    // call, paced to the display (or to fpsCap when it is above 0).
-    void RunUntilClosed(int fpsCap, const std::function<void(double seconds)>& frame);
+    // call, paced to the display (or to fpsCap when it is above 0). While asleep() holds no frame
+    // is called: the loop waits for events, and the time spent asleep is not passed on.
+    void RunUntilClosed(int fpsCap, const std::function<bool()>& asleep,
+                        const std::function<void(double seconds)>& frame);
 
     SDL_Renderer* Renderer() const { return renderer_; }
     SceneRenderer* Scene() const { return scene_.get(); }
@@ -64,6 +66,9 @@ class SdlWindow {
     void UpdateOutputSize();
     Vec2 WindowToWorld(float x, float y) const;
     Vec2 FingerToWorld(float nx, float ny) const;
+    // Why the application is away; see WindowListener::OnPause.
+    enum Away : unsigned { kInBackground = 1, kMinimised = 2, kUnfocused = 4 };
+    void SetAway(Away reason, bool away);
 
     Log& log_;
     WindowListener& listener_;
@@ -74,6 +79,7 @@ class SdlWindow {
     std::unique_ptr<SceneRenderer> scene_;
     bool quit_ = false;
     long long touchFinger_ = -1;
+    unsigned away_ = 0;
 };
 
 }  // namespace bv

@@ -17,9 +17,13 @@ class WindowListener {
     virtual void OnPointerReleased(Vec2 world) = 0;
     // Escape on a desktop, the back key on a phone (once per press, not while held).
     virtual void OnBackKey() = 0;
-    // The application goes to the background, and comes back.
+    // The application goes away (to the background, minimised, or the window loses the input
+    // focus), and comes back once none of these holds any more: one call each way, however many
+    // of the reasons come and go in between.
     virtual void OnPause() = 0;
     virtual void OnResume() = 0;
+    // The system asks for the window's contents again (uncovered, restored, resized).
+    virtual void OnExposed() = 0;
     // The player closed the window, or the system is ending the application (terminating: no frame
     // follows, whatever must last has to be written now).
     virtual void OnQuitRequested(bool terminating) = 0;
