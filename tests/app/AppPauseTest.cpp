@@ -32,7 +32,8 @@ struct Motion {
     float tween;
 };
 
-// The simulator's host on a fresh profile, with the first wave under way.
+// The simulator's host on the profile of a player past the first lesson (which would hold the
+// wave), with the first wave under way.
 class AppPause : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -41,6 +42,8 @@ class AppPause : public ::testing::Test {
         host_ = std::make_unique<AppHost>(options_, true);
         std::string error;
         ASSERT_TRUE(host_->Start(&error)) << error;
+        host_->App().Prefs().SetTutorialStep(43);
+        ASSERT_TRUE(host_->Restart(&error)) << error;
         host_->Advance(6);
         World& world = host_->App().GetWorld();
         world.Routines().Start(Ticker(ticks_));
