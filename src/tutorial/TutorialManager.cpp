@@ -93,7 +93,7 @@ Routine TutorialManager::StartUp() {
 
 // --- the per-frame check ----------------------------------------------------------------------------
 
-void TutorialManager::LateUpdate() {
+void TutorialManager::CheckStep() {
     if (paused || !hand) return;
     SessionState& game = Scene().session;
     if (game.ShowFightBossTutorial) {

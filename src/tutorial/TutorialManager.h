@@ -49,6 +49,8 @@ class TutorialManager : public Component, public SceneBound {
     std::string gemSprite = "tutorial/gem";
     std::string reminderSprite = "tutorial/reminder";
 
+    // The per-frame check: runs the current step (after the frame's other updates).
+    void CheckStep();
     void OnHighlightImageClicked();
     void ShowFightBossTutorial(bool showFirstTimeText);
     // At every level start: the introduction of a new enemy kind.
@@ -73,7 +75,7 @@ class TutorialManager : public Component, public SceneBound {
     void Start() override;
 
   private:
-    void LateUpdate() override;
+    void LateUpdate() override { CheckStep(); }
     Routine StartUp();
 
     // Presentation.
