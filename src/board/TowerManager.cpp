@@ -44,7 +44,7 @@ constexpr double kRefreshFxSeconds = 1.0;
 // The board's sounds play on the audio manager's middle source.
 constexpr const char* kMiddleChannel = "midAudioSource";
 
-std::map<int, TowerPositionState> BoardSide(const std::vector<Node*>& positions) {
+std::map<int, TowerPositionState> TowersOn(const std::vector<Node*>& positions) {
     std::map<int, TowerPositionState> out;
     for (std::size_t i = 0; i < positions.size(); ++i)
         if (UITower* t = GameCanvasUIManager::TowerIn(positions[i]))
@@ -518,8 +518,8 @@ Routine TowerManager::RefreshRoutine(Node* position, TowerRef tower, bool should
 void TowerManager::SaveTowersPosition() {
     auto* canvas = Canvas();
     if (!canvas) return;
-    lastTowerMergePositionsDic = BoardSide(canvas->mergeArea);
-    lastTowerFirePositionsDic = BoardSide(canvas->fireArea);
+    lastTowerMergePositionsDic = TowersOn(canvas->mergeArea);
+    lastTowerFirePositionsDic = TowersOn(canvas->fireArea);
     auto& store = app_.store;
     store.Set(kMergeBoardKey, IndexMapToJson(lastTowerMergePositionsDic).dump());
     store.Set(kFireBoardKey, IndexMapToJson(lastTowerFirePositionsDic).dump());
