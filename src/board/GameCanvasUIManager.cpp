@@ -23,12 +23,6 @@ std::vector<Node*> ChildrenOf(Node* parent) {
     return out;
 }
 
-int IndexIn(const std::vector<Node*>& list, const Node* n) {
-    for (std::size_t i = 0; i < list.size(); ++i)
-        if (list[i] == n) return static_cast<int>(i);
-    return -1;
-}
-
 }  // namespace
 
 UITower* GameCanvasUIManager::TowerIn(const Node* position) {
@@ -40,13 +34,6 @@ UITower* GameCanvasUIManager::TowerIn(const Node* position) {
     return nullptr;
 }
 
-int GameCanvasUIManager::MergeIndexOf(const Node* position) const {
-    return IndexIn(mergeArea, position);
-}
-int GameCanvasUIManager::FireIndexOf(const Node* position) const {
-    return IndexIn(fireArea, position);
-}
-
 PositionType GameCanvasUIManager::KindOf(const Node* position) const {
     if (position == trash) return PositionType::Trash;
     return IsFirePosition(position) ? PositionType::Fire : PositionType::Merge;
@@ -54,8 +41,9 @@ PositionType GameCanvasUIManager::KindOf(const Node* position) const {
 
 void GameCanvasUIManager::Awake() {
     Node* scene = GetNode().Parent();
-    Node* fire = GetNode().FindPath("fireArea");
-    if (fire && fire->Children().empty()) BuildFirePositions(scene ? scene->name : std::string());
+    Node* firePositions = GetNode().FindPath(fire.areaNode);
+    if (firePositions && firePositions->Children().empty())
+        BuildFirePositions(scene ? scene->name : std::string());
     Collect();
     AttachHandlers();
 }
@@ -63,8 +51,8 @@ void GameCanvasUIManager::Awake() {
 void GameCanvasUIManager::BuildFirePositions(const std::string& sceneName) {
     Log& log = log_;
     LayoutLibrary* layouts = &layouts_;
-    Node* area = GetNode().FindPath("fireArea");
-    Node* images = GetNode().FindPath("fireAreaImage");
+    Node* area = GetNode().FindPath(fire.areaNode);
+    Node* images = GetNode().FindPath(fire.imageNode);
     if (!area) return;
     std::string error;
     const nlohmann::json* doc = layouts->Document(kBoardLayout, &error);
@@ -107,10 +95,10 @@ void GameCanvasUIManager::BuildFirePositions(const std::string& sceneName) {
 
 void GameCanvasUIManager::Collect() {
     Node& board = GetNode();
-    mergeArea = ChildrenOf(board.FindPath("mergeArea"));
-    mergeAreaImage = ChildrenOf(board.FindPath("mergeAreaImage"));
-    fireArea = ChildrenOf(board.FindPath("fireArea"));
-    fireAreaImage = ChildrenOf(board.FindPath("fireAreaImage"));
+    for (BoardSide* side : Sides()) {
+        side->positions = ChildrenOf(board.FindPath(side->areaNode));
+        side->images = ChildrenOf(board.FindPath(side->imageNode));
+    }
     trash = board.Find("trash");
     towerSpawnerButton = board.Find("towerSpawnerButton");
     dragLayer = board.Find("dragLayer");
@@ -129,10 +117,9 @@ void GameCanvasUIManager::AttachHandlers() {
         h.positionType = kind;
         h.index = index;
     };
-    for (std::size_t i = 0; i < mergeArea.size(); ++i)
-        attach(mergeArea[i], PositionType::Merge, static_cast<int>(i));
-    for (std::size_t i = 0; i < fireArea.size(); ++i)
-        attach(fireArea[i], PositionType::Fire, static_cast<int>(i));
+    for (const BoardSide* side : Sides())
+        for (int i = 0; i < side->Count(); ++i)
+            attach(side->positions[static_cast<std::size_t>(i)], side->kind, i);
     attach(trash, PositionType::Trash, -1);
     if (towerSpawnerButton) {
         towerSpawnerButton->AddComponent<UIClickHandler>(*this);

@@ -18,9 +18,6 @@ namespace bv {
 
 namespace {
 
-constexpr const char* kMergeKey = "MergePositionsState";
-constexpr const char* kFireKey = "FirePositionsState";
-
 std::map<int, PositionState> ReadPositions(const KeyedStore& store, const char* key, Log& log) {
     auto text = store.Get(key);
     if (!text) return {};
@@ -32,14 +29,21 @@ std::map<int, PositionState> ReadPositions(const KeyedStore& store, const char* 
     }
 }
 
+// Merge positions 0..8 are open on a new board; fire positions open as the levels go by.
+PositionState FirstRunState(const BoardSide& side, int index) {
+    if (side.IsFire()) return PositionState{};
+    return PositionState{index >= PositionManager::kFirstLockedMergePosition, true};
+}
+
 // Keeps the stored states of the layout's positions: entries for positions the layout does not have
 // are dropped, positions without an entry get the first-run state. Returns whether anything changed.
-bool FitToLayout(std::map<int, PositionState>& map, int count, const char* key,
-                 PositionState (*firstRun)(int), Log& log) {
+bool FitToLayout(BoardSide& side, Log& log) {
+    auto& map = side.states;
+    int count = side.Count();
     bool changed = false;
     for (auto it = map.begin(); it != map.end();) {
         if (it->first < 0 || it->first >= count) {
-            log.Warning(std::string("PositionManager: ") + key + " has an entry for position " +
+            log.Warning(std::string("PositionManager: ") + side.statesKey + " has an entry for position " +
                         std::to_string(it->first) + ", which the board does not have; ignored");
             it = map.erase(it);
             changed = true;
@@ -49,19 +53,12 @@ bool FitToLayout(std::map<int, PositionState>& map, int count, const char* key,
     }
     for (int i = 0; i < count; ++i)
         if (!map.count(i)) {
-            log.Warning(std::string("PositionManager: ") + key + " has no entry for position " +
+            log.Warning(std::string("PositionManager: ") + side.statesKey + " has no entry for position " +
                         std::to_string(i) + "; it gets the first-run state");
-            map[i] = firstRun(i);
+            map[i] = FirstRunState(side, i);
             changed = true;
         }
     return changed;
-}
-
-PositionState MergeFirstRun(int i) {
-    return PositionState{i >= PositionManager::kFirstLockedMergePosition, true};
-}
-PositionState FireFirstRun(int) {
-    return PositionState{};
 }
 
 void ShowPosition(Node* image, Node* position, const PositionState& s, const std::string& normal,
@@ -79,6 +76,17 @@ void ShowPosition(Node* image, Node* position, const PositionState& s, const std
 
 }  // namespace
 
+PositionManager::PositionManager(GameCanvasUIManager& canvas)
+    : mergePositionDic(canvas.merge.states),
+      firePositionDic(canvas.fire.states),
+      mergeNormalSprite(canvas.merge.normalSprite),
+      mergeLockSprite(canvas.merge.lockSprite),
+      fireNormalSprite(canvas.fire.normalSprite),
+      fireLockSprite(canvas.fire.lockSprite),
+      canvas_(canvas),
+      merge_(canvas.merge),
+      fire_(canvas.fire) {}
+
 const std::vector<PositionManager::UnlockStep>& PositionManager::FireUnlockSchedule() {
     static const std::vector<UnlockStep> steps{
         {3, {4}}, {5, {6, 10}}, {11, {3}}, {13, {11}}, {17, {8}}, {21, {2}}, {25, {1}}, {29, {9}}, {33, {7}},
@@ -86,66 +94,49 @@ const std::vector<PositionManager::UnlockStep>& PositionManager::FireUnlockSched
     return steps;
 }
 
-GameCanvasUIManager* PositionManager::Canvas() const {
-    return &Scene().canvas;
-}
-
 void PositionManager::Init() {
-    auto* canvas = Canvas();
-    int mergeCount = canvas ? static_cast<int>(canvas->mergeArea.size()) : 0;
-    int fireCount = canvas ? static_cast<int>(canvas->fireArea.size()) : 0;
-    LoadPositionsState(Scene().app.store, mergeCount, fireCount);
-    for (int i = 0; i < mergeCount; ++i) SetMergeState(i);
-    for (int i = 0; i < fireCount; ++i) SetFireState(i);
+    LoadPositionsState(Scene().app.store);
+    for (const BoardSide* side : canvas_.Sides())
+        for (int i = 0; i < side->Count(); ++i) ShowState(*side, i);
 }
 
-void PositionManager::LoadPositionsState(KeyedStore& store, int mergeCount, int fireCount) {
+void PositionManager::LoadPositionsState(KeyedStore& store) {
     Log& log = Scene().app.log;
-    mergePositionDic = ReadPositions(store, kMergeKey, log);
-    firePositionDic = ReadPositions(store, kFireKey, log);
+    // Both records are read before either is fitted, so their log lines keep that order.
+    for (BoardSide* side : canvas_.Sides()) side->states = ReadPositions(store, side->statesKey, log);
     bool filled = false;
-    // A version update does not reset positions: only an empty map gets the defaults.
-    if (mergePositionDic.empty()) {
-        for (int i = 0; i < mergeCount; ++i) mergePositionDic[i] = MergeFirstRun(i);
-        filled = true;
-    } else {
-        filled |= FitToLayout(mergePositionDic, mergeCount, kMergeKey, MergeFirstRun, log);
-    }
-    if (firePositionDic.empty()) {
-        for (int i = 0; i < fireCount; ++i) firePositionDic[i] = FireFirstRun(i);
-        filled = true;
-    } else {
-        filled |= FitToLayout(firePositionDic, fireCount, kFireKey, FireFirstRun, log);
+    for (BoardSide* side : canvas_.Sides()) {
+        // A version update does not reset positions: only an empty map gets the defaults.
+        if (side->states.empty()) {
+            for (int i = 0; i < side->Count(); ++i) side->states[i] = FirstRunState(*side, i);
+            filled = true;
+        } else {
+            filled |= FitToLayout(*side, log);
+        }
     }
     if (filled) SavePositionsState();
 }
 
 void PositionManager::SavePositionsState() {
     auto& store = Scene().app.store;
-    store.Set(kMergeKey, IndexMapToJson(mergePositionDic).dump());
-    store.Set(kFireKey, IndexMapToJson(firePositionDic).dump());
+    for (const BoardSide* side : canvas_.Sides())
+        store.Set(side->statesKey, IndexMapToJson(side->states).dump());
 }
 
-void PositionManager::SetMergeState(int index) {
-    auto* canvas = Canvas();
-    auto it = mergePositionDic.find(index);
-    if (!canvas || it == mergePositionDic.end() || index < 0 ||
-        index >= static_cast<int>(canvas->mergeArea.size()))
-        return;
-    Node* image =
-        index < static_cast<int>(canvas->mergeAreaImage.size()) ? canvas->mergeAreaImage[index] : nullptr;
-    ShowPosition(image, canvas->mergeArea[index], it->second, mergeNormalSprite, mergeLockSprite);
+void PositionManager::ShowState(const BoardSide& side, int index) {
+    auto it = side.states.find(index);
+    if (it == side.states.end() || index < 0 || index >= side.Count()) return;
+    ShowPosition(side.ImageAt(index), side.positions[static_cast<std::size_t>(index)], it->second,
+                 side.normalSprite, side.lockSprite);
 }
 
-void PositionManager::SetFireState(int index) {
-    auto* canvas = Canvas();
-    auto it = firePositionDic.find(index);
-    if (!canvas || it == firePositionDic.end() || index < 0 ||
-        index >= static_cast<int>(canvas->fireArea.size()))
-        return;
-    Node* image =
-        index < static_cast<int>(canvas->fireAreaImage.size()) ? canvas->fireAreaImage[index] : nullptr;
-    ShowPosition(image, canvas->fireArea[index], it->second, fireNormalSprite, fireLockSprite);
+bool PositionManager::ApplyState(BoardSide& side, int index, PositionState state) {
+    auto it = side.states.find(index);
+    if (it == side.states.end()) return false;
+    it->second.IsLocked = state.IsLocked;
+    it->second.Visible = state.Visible;
+    ShowState(side, index);
+    return true;
 }
 
 void PositionManager::InitLevelStart() {
@@ -173,22 +164,11 @@ void PositionManager::UnlockNextMergePosition() {
 }
 
 void PositionManager::ChangeMergeState(int index, PositionState state) {
-    auto it = mergePositionDic.find(index);
-    if (it == mergePositionDic.end()) return;
-    it->second.IsLocked = state.IsLocked;
-    it->second.Visible = state.Visible;
-    SavePositionsState();
-    SetMergeState(index);
+    if (ApplyState(merge_, index, state)) SavePositionsState();
 }
 
 void PositionManager::ChangeFireState(const std::vector<int>& indexes, PositionState state) {
-    for (int i : indexes) {
-        auto it = firePositionDic.find(i);
-        if (it == firePositionDic.end()) continue;
-        it->second.IsLocked = state.IsLocked;
-        it->second.Visible = state.Visible;
-        SetFireState(i);
-    }
+    for (int i : indexes) ApplyState(fire_, i, state);
     SavePositionsState();
 }
 
@@ -198,22 +178,19 @@ bool PositionManager::IsMergePositionAvailable(int index) const {
 }
 
 bool PositionManager::IsMergePositionsFull() const {
-    auto* canvas = Canvas();
-    if (!canvas) return true;
-    for (int i = 0; i < static_cast<int>(canvas->mergeArea.size()); ++i)
-        if (IsMergePositionAvailable(i) && !GameCanvasUIManager::TowerIn(canvas->mergeArea[i])) return false;
+    for (int i = 0; i < merge_.Count(); ++i)
+        if (IsMergePositionAvailable(i) &&
+            !GameCanvasUIManager::TowerIn(merge_.positions[static_cast<std::size_t>(i)]))
+            return false;
     return true;
 }
 
 bool PositionManager::GetTwoTowers(int& mergeLevel, UITower*& from, UITower*& to,
                                    bool shouldFindTwoTowers) const {
-    auto* canvas = Canvas();
-    if (!canvas) return false;
     std::vector<UITower*> towers;
-    for (Node* p : canvas->mergeArea)
-        if (UITower* t = GameCanvasUIManager::TowerIn(p)) towers.push_back(t);
-    for (Node* p : canvas->fireArea)
-        if (UITower* t = GameCanvasUIManager::TowerIn(p)) towers.push_back(t);
+    for (const BoardSide* side : canvas_.Sides())
+        for (Node* p : side->positions)
+            if (UITower* t = GameCanvasUIManager::TowerIn(p)) towers.push_back(t);
     if (UITower* held = Scene().towers.DraggingTower.Get())
         if (std::find(towers.begin(), towers.end(), held) == towers.end())
             towers.insert(towers.begin(), held);
@@ -247,17 +224,16 @@ bool PositionManager::GetTwoTowers(int& mergeLevel, UITower*& from, UITower*& to
 }
 
 void PositionManager::SetTrashActive(bool active) {
-    auto* canvas = Canvas();
     // During the first four levels the layout's choice (the creation button) stays.
     if (Scene().session.CurrentLevelNumber() < 5) return;
     bool showTrash = active || IsMergePositionsFull();
-    if (canvas->trash) {
-        canvas->trash->SetActive(showTrash);
-        canvas->trash->Touch();
+    if (Node* trash = canvas_.trash) {
+        trash->SetActive(showTrash);
+        trash->Touch();
     }
-    if (canvas->towerSpawnerButton) {
-        canvas->towerSpawnerButton->SetActive(!showTrash);
-        canvas->towerSpawnerButton->Touch();
+    if (Node* button = canvas_.towerSpawnerButton) {
+        button->SetActive(!showTrash);
+        button->Touch();
     }
 }
 

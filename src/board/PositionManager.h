@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "board/BoardRecords.h"
+#include "board/BoardSide.h"
 #include "context/SceneBound.h"
 #include "platform/Component.h"
 
@@ -17,15 +18,19 @@ class UITower;
 
 // Lock state of every merge and fire position: shows each position accordingly, unlocks fire
 // positions as the levels go by and merge positions through the TowerSpot card, and switches between
-// the trash bin and the creation button.
+// the trash bin and the creation button. The states and sprites are kept in the canvas manager's two
+// board sides, so loading, saving and showing is one piece of code for both; the fields below are
+// those sides' under the game's names.
 class PositionManager : public Component, public SceneBound {
   public:
-    std::map<int, PositionState> mergePositionDic;
-    std::map<int, PositionState> firePositionDic;
-    std::string mergeNormalSprite = "slot/merge";
-    std::string mergeLockSprite = "slot/locked";
-    std::string fireNormalSprite = "slot/fire";
-    std::string fireLockSprite = "slot/locked";
+    explicit PositionManager(GameCanvasUIManager& canvas);
+
+    std::map<int, PositionState>& mergePositionDic;
+    std::map<int, PositionState>& firePositionDic;
+    std::string& mergeNormalSprite;
+    std::string& mergeLockSprite;
+    std::string& fireNormalSprite;
+    std::string& fireLockSprite;
 
     // Merge positions 0..8 are open on a new board.
     static constexpr int kFirstLockedMergePosition = 9;
@@ -47,14 +52,20 @@ class PositionManager : public Component, public SceneBound {
     // Towers for the tutorial's pointer; outputs are left unchanged when it returns false.
     bool GetTwoTowers(int& mergeLevel, UITower*& from, UITower*& to, bool shouldFindTwoTowers) const;
     void SavePositionsState();
-    void SetMergeState(int index);
-    void SetFireState(int index);
+    void SetMergeState(int index) { ShowState(merge_, index); }
+    void SetFireState(int index) { ShowState(fire_, index); }
     // The switch behind GameManager::SetTrashActive.
     void SetTrashActive(bool active);
 
   private:
-    void LoadPositionsState(KeyedStore& store, int mergeCount, int fireCount);
-    GameCanvasUIManager* Canvas() const;
+    void LoadPositionsState(KeyedStore& store);
+    // Shows one position as its state says; a position without a state or a node is left alone.
+    void ShowState(const BoardSide& side, int index);
+    // Sets and shows one position's state; false when the side has no such position.
+    bool ApplyState(BoardSide& side, int index, PositionState state);
+    GameCanvasUIManager& canvas_;
+    BoardSide& merge_;
+    BoardSide& fire_;
 };
 
 }  // namespace bv

@@ -49,7 +49,7 @@ std::unique_ptr<SceneContext> BuildGameScene(AppContext& app, const std::string&
     auto& shake = managers.CreateChild("CameraShake").AddComponent<CameraShake>(app.random);
     auto& canvasManager = board->AddComponent<GameCanvasUIManager>(app.layouts, app.log);
     auto& cards = managers.CreateChild("CardManager").AddComponent<CardManager>();
-    auto& positions = managers.CreateChild("PositionManager").AddComponent<PositionManager>();
+    auto& positions = managers.CreateChild("PositionManager").AddComponent<PositionManager>(canvasManager);
     auto& towers = managers.CreateChild("TowerManager").AddComponent<TowerManager>(app);
     SetUpCombat(towers);
     EnemySpawner* spawner = SetUpEnemySide(scene, managers, sceneName, error);

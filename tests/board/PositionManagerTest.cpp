@@ -63,6 +63,28 @@ TEST_F(PositionManagerTest, FirstRunOpensNineMergePositionsAndHidesAllFirePositi
     EXPECT_FALSE(FirePos(0).dropTarget->enabled);
 }
 
+TEST_F(PositionManagerTest, BothHalvesShowOpenLockedAndHiddenPositionsAlike) {
+    // Position 0 open, 1 locked but shown, 2 hidden, on either half.
+    const char* states = R"({"0":{"IsLocked":false,"Visible":true},"1":{"IsLocked":true,"Visible":true},
+        "2":{"IsLocked":true,"Visible":false}})";
+    storage.keyed.Set("MergePositionsState", states);
+    storage.keyed.Set("FirePositionsState", states);
+    Start();
+    for (bool fire : {false, true}) {
+        SCOPED_TRACE(fire ? "fire" : "merge");
+        const auto& positions = fire ? Canvas().fireArea : Canvas().mergeArea;
+        const auto& images = fire ? Canvas().fireAreaImage : Canvas().mergeAreaImage;
+        EXPECT_EQ(images[0]->image->sprite, fire ? "slot/fire" : "slot/merge");
+        EXPECT_EQ(images[0]->color.a, 1.0f);
+        EXPECT_TRUE(positions[0]->dropTarget->enabled);
+        EXPECT_EQ(images[1]->image->sprite, "slot/locked");
+        EXPECT_EQ(images[1]->color.a, 1.0f);
+        EXPECT_FALSE(positions[1]->dropTarget->enabled);
+        EXPECT_EQ(images[2]->color.a, 0.0f);
+        EXPECT_FALSE(positions[2]->dropTarget->enabled);
+    }
+}
+
 TEST_F(PositionManagerTest, StoredStatesAreUsedAsStoredEvenOnAFirstRun) {
     StoreFireOpen({0, 5});
     storage.keyed.Set("MergePositionsState",
