@@ -187,37 +187,45 @@ bool PositionManager::IsMergePositionsFull() const {
 
 bool PositionManager::GetTwoTowers(int& mergeLevel, UITower*& from, UITower*& to,
                                    bool shouldFindTwoTowers) const {
-    std::vector<UITower*> towers;
+    // The tutorial asks every frame, so one walk of the board keeps the first two towers of each
+    // level it looks for, in the order it looks: the held tower first when it is off the board, then
+    // the merge positions, then the fire positions.
+    UITower* first[5] = {};
+    UITower* second[5] = {};
+    auto note = [&](UITower* t) {
+        const int m = t->itower ? t->itower->mergeLevel : t->mergeLevel;
+        if (m < 1 || m > 4) return;
+        if (!first[m])
+            first[m] = t;
+        else if (!second[m])
+            second[m] = t;
+    };
+    if (UITower* held = Scene().towers.DraggingTower.Get()) {
+        Node* at = held->GetNode().Parent();
+        const bool onBoard = GameCanvasUIManager::TowerIn(at) == held &&
+                             (canvas_.IsMergePosition(at) || canvas_.IsFirePosition(at));
+        if (!onBoard) note(held);
+    }
     for (const BoardSide* side : canvas_.Sides())
         for (Node* p : side->positions)
-            if (UITower* t = GameCanvasUIManager::TowerIn(p)) towers.push_back(t);
-    if (UITower* held = Scene().towers.DraggingTower.Get())
-        if (std::find(towers.begin(), towers.end(), held) == towers.end())
-            towers.insert(towers.begin(), held);
+            if (UITower* t = GameCanvasUIManager::TowerIn(p)) note(t);
 
-    auto ofLevel = [&towers](int level) {
-        std::vector<UITower*> out;
-        for (UITower* t : towers)
-            if ((t->itower ? t->itower->mergeLevel : t->mergeLevel) == level) out.push_back(t);
-        return out;
-    };
-    if (auto four = ofLevel(4); !four.empty()) {
+    if (first[4]) {
         mergeLevel = 4;
-        from = four[0];
+        from = first[4];
         return true;
     }
-    auto three = ofLevel(3);
-    if (shouldFindTwoTowers ? three.size() >= 2 : !three.empty()) {
+    if (shouldFindTwoTowers ? second[3] != nullptr : first[3] != nullptr) {
         mergeLevel = 3;
-        from = three[0];
-        if (shouldFindTwoTowers) to = three[1];
+        from = first[3];
+        if (shouldFindTwoTowers) to = second[3];
         return true;
     }
     for (int level : {2, 1})
-        if (auto pair = ofLevel(level); pair.size() >= 2) {
+        if (second[level]) {
             mergeLevel = level;
-            from = pair[0];
-            to = pair[1];
+            from = first[level];
+            to = second[level];
             return true;
         }
     return false;

@@ -28,7 +28,7 @@ class TowerRef {
 };
 
 // The tower on the board: its merge level and level badge, whether it may fire, and its scale rules.
-class UITower : public Component {
+class UITower final : public Component {
   public:
     // Scale of a tower in a fire position or merging, and the extra factor while it is held.
     static constexpr float TowerFireScaleConst = 1.2f;
