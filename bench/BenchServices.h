@@ -26,7 +26,11 @@ struct BenchServices {
     RecordingAnalytics analytics;
     NullAudio audio;
 
-    BenchServices() { storage.prefs.SetInt("VCode", 39); }
+    // A returning player past the first lesson, which would hold the waves.
+    BenchServices() {
+        storage.prefs.SetInt("VCode", 39);
+        storage.prefs.SetInt("TutStep", 43);
+    }
     BenchServices(const BenchServices&) = delete;
     BenchServices& operator=(const BenchServices&) = delete;
 

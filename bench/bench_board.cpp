@@ -42,6 +42,7 @@ class FullBoard {
             storage = db.get();
         }
         storage->Prefs().SetInt("VCode", 39);
+        storage->Prefs().SetInt("TutStep", 43);
         app = std::make_unique<GameApp>(
             GameServices{log, clock, random, *storage, settings, assets, analytics, audio});
         std::string error;
