@@ -231,7 +231,7 @@ void GameManager::Start() {
             p->SetLabel(1, "400 " + term("Gem") + "\n\r1000 " + term("Energy"));
             p->SetImage(0, "tutorial/gem");
             if (Node* img = p->Image(0)) {
-                img->alpha = 1;  // an enemy introduction may have made it transparent
+                img->color.a = 1;  // an enemy introduction may have made it transparent
                 img->image->nativeSize = true;
                 img->SetLocalScale({2, 2});
             }

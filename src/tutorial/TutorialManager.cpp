@@ -184,7 +184,8 @@ void TutorialManager::ShowMessagePopup(const std::string& title, const std::stri
         for (auto& child : image->Children())
             if (child->name == kIntroPicture) child->Destroy();
         if (pictureOverImage) {
-            image->alpha = 0;
+            // Only the image's own colour goes transparent: the picture laid over it must show.
+            image->color.a = 0;
             auto over = std::make_unique<Node>(kIntroPicture);
             over->size = image->size;
             over->image = ImagePart{};
@@ -192,7 +193,7 @@ void TutorialManager::ShowMessagePopup(const std::string& title, const std::stri
             over->SetLocalScale({scale, scale});
             image->AddChild(std::move(over));
         } else {
-            image->alpha = 1;
+            image->color.a = 1;
             p->SetImage(0, picture);
             if (image->image) image->image->nativeSize = true;
             image->SetLocalScale({scale, scale});

@@ -52,8 +52,9 @@ TEST_F(TutorialTest, ANewPlayerIsTaughtToCreateMergeAndPlaceTheFirstTower) {
     Popup* intro = Popups().Get("IconMessagePopup");
     EXPECT_EQ(intro->Label(0)->text->text, app->Loc().Get("New Enemy"));
     EXPECT_EQ(intro->Label(1)->text->text, app->Loc().Get("Enemy Intro Purple"));
-    EXPECT_FLOAT_EQ(intro->Image(0)->alpha, 0) << "the enemy's picture lies over a transparent image";
+    EXPECT_FLOAT_EQ(intro->Image(0)->color.a, 0) << "the enemy's picture lies over a transparent image";
     ASSERT_FALSE(intro->Image(0)->Children().empty());
+    EXPECT_FLOAT_EQ(intro->Image(0)->Children().back()->WorldAlpha(), 1) << "and shows";
     EXPECT_EQ(intro->Image(0)->Children().back()->image->sprite, "enemy/Purple");
     CloseFrontPopup();
     Advance(0.1);
