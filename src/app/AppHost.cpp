@@ -95,8 +95,10 @@ bool AppHost::OpenProfile(std::string* error) {
 }
 
 bool AppHost::BootGame(std::string* error) {
-    // The real-time clock of play is the system's; scripts and the simulator run on a virtual one.
-    if (virtualClock_) {
+    // The real-time clock of play is the system's; scripts and the simulator run on a virtual one,
+    // which a restart keeps: time away, booster ends and boss-fail times rest on the wall clock
+    // never going back.
+    if (virtualClock_ && !manualClock_) {
         auto manual = std::make_unique<ManualClock>(settings_.GetInt("START_TIME", 1767225600));
         manualClock_ = manual.get();
         clock_ = std::move(manual);

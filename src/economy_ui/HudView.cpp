@@ -40,7 +40,7 @@ HudView::HudView(Node& scene, SessionState& session, Wallet& wallet, const Local
       cardUpgradeHint_(scene.Find("cardUpgradeHint")),
       cardUpgradeHintText_(scene.Find("cardUpgradeHintText")),
       shopViewButton_(scene.Find("shopViewButton")),
-      cardViewButton_(scene.Find("cardViewButton")),
+      cardsViewButton_(scene.Find("cardsViewButton")),
       levelProgressBar_(scene.Find("levelProgressBar")),
       fightBossButton_(scene.Find("fightBossButton")) {
     for (int j = 0;; ++j) {
@@ -100,7 +100,7 @@ void HudView::ShowUpgradableCards(int count) {
 
 void HudView::ShowMainButtons(bool shop, bool cards) {
     SetShown(shopViewButton_, shop);
-    SetShown(cardViewButton_, cards);
+    SetShown(cardsViewButton_, cards);
 }
 
 void HudView::ShowLevelStrip(const LevelStrip& strip) {

@@ -44,7 +44,7 @@ class HudView : public Component {
     const Localization& localization_;
     Node *energyText_, *cardsCoinText_, *shopCoinText_, *cardsGemText_, *shopGemText_;
     Node *areaText_, *lastLevelText_, *towerSpawnerCostText_, *towerCreatorLevelText_;
-    Node *cardUpgradeHint_, *cardUpgradeHintText_, *shopViewButton_, *cardViewButton_;
+    Node *cardUpgradeHint_, *cardUpgradeHintText_, *shopViewButton_, *cardsViewButton_;
     Node *levelProgressBar_, *fightBossButton_;
     std::vector<Node*> levelBoxes_, levelBoxTexts_;
     std::vector<Subscription> subscriptions_;

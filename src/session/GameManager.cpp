@@ -224,7 +224,9 @@ void GameManager::Start() {
     if (prefs.VersionCode() <= 6 && currentLevelNumber >= 21 && currentLevelNumber <= 50) {
         const std::string level = std::to_string(currentLevelNumber);
         wallet.Grant(Currency::Gem, 400, ResourceItem{"Reward", level});
-        wallet.Grant(Currency::Energy, 1000, ResourceItem{"Reward", level});
+        // Stored at once, with the gems and the version code, so a quit now cannot keep one and lose
+        // the other.
+        wallet.Grant(Currency::Energy, 1000, ResourceItem{"Reward", level}, true);
         auto term = [this](const char* t) { return app_.localization.Get(t); };
         if (Popup* p = app_.popups.Get("IconMessagePopup")) {
             p->SetLabel(0, term("Reward for update"));

@@ -154,7 +154,7 @@ void TutorialManager::Step10() {
 // The first chest's result: only the claim button takes the tap.
 void TutorialManager::Step100() {
     if (!app_.popups.IsViewVisible("General", "ChestResult")) return;
-    if (Node* cards = Control("cardViewButton")) cards->SetActive(true);
+    if (Node* cards = Control("cardsViewButton")) cards->SetActive(true);
     app_.prefs.SetShowCardViewButton(true);
     if (Node* claim = Control("claimChestBtn"); claim && highlightButton) {
         highlightButton->SetWorldPosition(claim->WorldPosition());

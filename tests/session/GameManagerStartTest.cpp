@@ -32,6 +32,7 @@ TEST_F(GameStart, OldInstallAtLevel30GetsTheUpdateRewardOnce) {
     EXPECT_EQ(Game().EnergyAmount(), 1100);
     EXPECT_EQ(Prefs().GetInt("VCode"), 39);
     EXPECT_EQ(Prefs().GetInt("VolDown"), 400);  // gems are stored at once
+    EXPECT_EQ(Prefs().GetInt("Eng"), 1100) << "the energy too: a quit now must not keep only the gems";
     EXPECT_TRUE(app->Popups().IsVisible("IconMessagePopup"));
     Popup* p = app->Popups().Get("IconMessagePopup");
     EXPECT_EQ(p->Label(0)->DisplayText(&app->Loc()), "Reward for update");

@@ -130,6 +130,22 @@ TEST(LevelLoop, AnEnemyReachingTheEndOfTheRoadLosesTheLevel) {
     EXPECT_LT(game.Now(), 45);
 }
 
+TEST(LevelLoop, TwoEnemiesReachingTheEndInOneStepLoseTheLevelOnce) {
+    GameFixture game;
+    BootAt(game, 3, 2);
+    game.QuietRoad();
+    const Vec2 end = game.Spawner()->Road.back();
+    game.MakeEnemy("Purple", 100, 1, end);
+    game.MakeEnemy("Purple", 100, 2, end);
+    game.Advance(kFrame);
+    EXPECT_EQ(game.Game().currentLevelNumber, 2) << "one fall-back, not two";
+    EXPECT_EQ(Events(game, "progression").back()["status"], "Fail");
+    int fails = 0;
+    for (const auto& e : Events(game, "progression")) fails += e["status"] == "Fail";
+    EXPECT_EQ(fails, 1);
+    EXPECT_TRUE(game.Spawner()->spawnedEnemies.empty());
+}
+
 TEST(LevelLoop, ClearingTheWavePassesAndMovesOnAfterASecond) {
     GameFixture game;
     BootAt(game, 1, 0);
