@@ -45,8 +45,8 @@ void TowerManager::CreateTower() {
     for (int i = 0; i < merge.Count(); ++i) {
         Node* p = merge.positions[static_cast<std::size_t>(i)];
         if (GameCanvasUIManager::TowerIn(p) || !positions.IsMergePositionAvailable(i)) continue;
-        game.ReduceEnergy();
-        TowerInstantiator(*p, game.TowerSpawnerLevel(), nullptr, false, true, true);
+        // A tower that cannot be made (no active race, a missing template; logged) costs nothing.
+        if (TowerInstantiator(*p, game.TowerSpawnerLevel(), nullptr, false, true, true)) game.ReduceEnergy();
         break;
     }
     positions.SetTrashActive(false);
@@ -215,10 +215,10 @@ Routine TowerManager::RefreshRoutine(Node* position, TowerRef tower, bool should
     shown.Destroy();
 
     UITower* u = tower.Get();
-    // The player may have moved or merged it meanwhile; a tower that is held or merging waits for
-    // the next refresh.
-    if (!u || u->IsMerging || u->GetNode().Parent() != position) co_return;
-    if (shouldReplace) {
+    // Merged away or merging meanwhile: the next refresh sees to it. A tower the player moved is
+    // not replaced here (its place changed), but it is still raised.
+    if (!u || u->IsMerging) co_return;
+    if (shouldReplace && u->GetNode().Parent() == position) {
         bool fire = Canvas().IsFirePosition(position);
         int level = u->itower ? u->itower->mergeLevel : u->mergeLevel;
         u->GetNode().Destroy();

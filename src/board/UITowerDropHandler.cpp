@@ -59,19 +59,20 @@ void UITowerDropHandler::OnDrop(const PointerEvent&) {
     if (!toFire) manager->AutoMerger(*d, false);
     if (!t) return;
 
-    // Swap: the tower that was here walks over to where the held one came from.
+    // Swap: the tower that was here walks over to where the held one came from. It belongs to that
+    // place from now on, so nothing else can be put there while it walks.
     Node* start = manager->DraggingTowerStartParent;
     bool startIsFire = canvas_.IsFirePosition(start);
     t->doFire = startIsFire;
     t->ScaleDown();
-    if (!start) return;
+    if (!start || start->IsDestroyed()) return;
+    t->GetNode().SetParent(*start, true);
     TowerRef moved = t->Ref();
     world.Tweening()
         .MoveTo(t->GetNode(), start->WorldPosition(), kSwapSeconds)
         .OnComplete([moved, start, startIsFire, manager] {
             UITower* tower = moved.Get();
-            if (!tower || start->IsDestroyed()) return;
-            tower->GetNode().SetParent(*start);
+            if (!tower || start->IsDestroyed() || tower->GetNode().Parent() != start) return;
             tower->GetNode().SetLocalPosition({0, 0});
             if (!startIsFire) manager->AutoMerger(*tower, false);
         });

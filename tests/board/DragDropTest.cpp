@@ -116,7 +116,8 @@ TEST_F(DragDropTest, DifferentTowersSwapPlaces) {
     UITower& poison = Put(FirePos(4), 2, TowerRace::Poison);
     UITower& partner = Put(MergePos(7), 2, TowerRace::Poison);
     Drag(MergePos(3), FirePos(4));
-    EXPECT_EQ(FireTower(4), &poison) << "the one that was there is first until it has walked over";
+    EXPECT_EQ(FireTower(4), &single) << "each place belongs to its new tower from the drop on";
+    EXPECT_EQ(MergeTower(3), &poison) << "also while the one that was there walks over";
     EXPECT_TRUE(single.doFire);
     EXPECT_FALSE(poison.doFire) << "stops firing at once";
     EXPECT_FLOAT_EQ(poison.GetNode().LocalScale().x, 1.0f);
