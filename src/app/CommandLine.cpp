@@ -38,11 +38,12 @@ std::string UsageText(Program program) {
                 "  --report FILE.csv      write the bot's table as CSV\n"
                 "  --chart FILE.svg       draw enemy health against the board's damage rate\n";
     else
-        text += "  --screenshot FILE      save a PNG of the window and exit (with --after)\n"
-                "  --after SECONDS        game time to run before the screenshot\n"
-                "  --bench-frames N       draw N frames of a full board, print median and p95, exit\n"
-                "  --fps-cap N            cap the frame rate (30)\n"
-                "  --window WxH           window size in pixels (default 540x960)\n";
+        text +=
+            "  --screenshot FILE      save a PNG of the window and exit (with --after)\n"
+            "  --after SECONDS        game time to run before the screenshot\n"
+            "  --bench-frames N       draw N frames of a full board, print median and p95, exit\n"
+            "  --fps-cap N            frames a second (default: the display's rate with vsync, else 30)\n"
+            "  --window WxH           window size in pixels (default 540x960)\n";
     return text;
 }
 

@@ -14,6 +14,8 @@ namespace bv {
 namespace {
 
 constexpr int kAsleepWaitMs = 250;
+// The frame rate of a loop the display does not pace (software and offscreen renderers).
+constexpr int kUnpacedFps = 30;
 
 }  // namespace
 
@@ -229,15 +231,16 @@ bool SdlWindow::PumpEvents() {
 
 void SdlWindow::RunUntilClosed(int fpsCap, const std::function<bool()>& asleep,
                                const std::function<void(double seconds)>& frame) {
-    // Paced to the display; a renderer without vsync sleeps to the same rate.
-    int rate = 60;
-    SDL_DisplayMode mode{};
-    if (window_ && SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
-        rate = mode.refresh_rate;
-    if (fpsCap > 0) rate = std::min(rate, fpsCap);
+    // Paced to the display where the renderer waits for it; otherwise (software, offscreen) the loop
+    // sleeps to 30 frames a second, so it never spins a core. A cap given by the player wins.
     SDL_RendererInfo info{};
     bool vsync =
         renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+    int rate = vsync ? 60 : kUnpacedFps;
+    SDL_DisplayMode mode{};
+    if (vsync && window_ && SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
+        rate = mode.refresh_rate;
+    if (fpsCap > 0) rate = fpsCap;
     FPSmanager pacer;
     SDL_initFramerate(&pacer);
     SDL_setFramerate(&pacer, static_cast<Uint32>(std::clamp(rate, 1, 200)));
@@ -255,7 +258,8 @@ void SdlWindow::RunUntilClosed(int fpsCap, const std::function<bool()>& asleep,
         Uint64 now = SDL_GetPerformanceCounter();
         frame((now - last) / freq);
         last = now;
-        if (!vsync || fpsCap > 0) SDL_framerateDelay(&pacer);
+        // Also with vsync: a renderer may claim it and not wait (the offscreen driver does).
+        SDL_framerateDelay(&pacer);
     }
 }
 
