@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Autoplay smoke test: the bot plays levels 3 to 6 in the simulator on a fresh profile and writes
-# its CSV and chart. Fails when the simulator exits with a non-zero status, prints no summary line,
+# Autoplay smoke test: the bot plays levels 1 to 6 in the simulator on a fresh profile (a new player,
+# through the first-time tutorial) and writes its CSV and chart. Fails when the simulator exits with a non-zero status, prints no summary line,
 # or leaves out a table row, the CSV or the chart.
 #
 # Usage: tools/autoplay_smoke.sh [BUILD_DIR]   (default: build)
@@ -16,7 +16,7 @@ fi
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-if ! "$sim" --profile "$work/profile" --autoplay --levels 3-6 --report "$work/levels.csv" \
+if ! "$sim" --profile "$work/profile" --autoplay --levels 1-6 --report "$work/levels.csv" \
     --chart "$work/levels.svg" >"$work/out.txt" 2>"$work/err.txt"; then
     echo "autoplay smoke: the simulator failed" >&2
     cat "$work/out.txt" "$work/err.txt" >&2
@@ -35,6 +35,10 @@ if [[ "$rows" -lt 1 || "$csvRows" -ne "$rows" ]]; then
 fi
 grep -q '<svg' "$work/levels.svg" || {
     echo "autoplay smoke: the chart is not an SVG" >&2
+    exit 1
+}
+grep -qE '^ +[0-9]+ +1 Normal +[A-Za-z]+ +pass ' "$work/out.txt" || {
+    echo "autoplay smoke: a new player did not pass level 1" >&2
     exit 1
 }
 echo "autoplay smoke: passed ($rows levels)"
