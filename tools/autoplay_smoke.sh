@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Autoplay smoke test: the bot plays levels 1 to 6 in the simulator on a fresh profile (a new player,
-# through the first-time tutorial) and writes its CSV and chart. Fails when the simulator exits with a non-zero status, prints no summary line,
-# or leaves out a table row, the CSV or the chart.
+# through the first-time tutorial) and writes its CSV and chart. Fails when the simulator exits with
+# a non-zero status, prints no summary line, leaves out a table row, the CSV or the chart, or the
+# new player does not pass level 1.
 #
 # Usage: tools/autoplay_smoke.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
