@@ -110,7 +110,13 @@ TEST(Art, KnownPicturesAreDrawnForEveryNameInUse) {
                              "projectile/Freeze",
                              "trap/poison",
                              "bg/area3",
-                             "tower/Break/4"};
+                             "tower/Break/4",
+                             "tutorial/hand",
+                             "tutorial/highlight",
+                             "tutorial/firePosition",
+                             "tutorial/reminder",
+                             "tutorial/gem",
+                             "fx/ripple"};
     for (const char* s : sprites) {
         ArtRequest r;
         r.sprite = s;

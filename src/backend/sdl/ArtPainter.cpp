@@ -6,6 +6,7 @@
 
 #include "backend/sdl/Palette.h"
 #include "backend/sdl/SceneryArt.h"
+#include "backend/sdl/TutorialArt.h"
 #include "backend/sdl/UiArt.h"
 #include "backend/sdl/UnitArt.h"
 
@@ -22,7 +23,8 @@ bool StartsWith(std::string_view s, std::string_view prefix) {
 bool IsShape(std::string_view style) {
     return style == "button" || style == "bar" || style == "panel" || style == "shade" || style == "badge" ||
            style == "slot" || style == "notice" || style == "healthBar" || style == "healthBarBack" ||
-           style == "road" || style == "towerUpgradeFX";
+           style == "road" || style == "towerUpgradeFX" || style == "tutorialShade" ||
+           style == "tutorialSpot" || style == "tutorialCaption";
 }
 
 bool PaintOverlay(const ArtRequest& r, Canvas& c) {
@@ -41,6 +43,23 @@ bool PaintOverlay(const ArtRequest& r, Canvas& c) {
         UnitArt::HitBurst(c);
     else if (s == "ui/healthBar")
         UiArt::FillBarFill(c, r.color);
+    else if (s == "fx/ripple")
+        TutorialArt::Ripple(c);
+    else
+        return false;
+    return true;
+}
+
+bool PaintTutorial(const ArtRequest& r, Canvas& c) {
+    std::string_view s = r.sprite;
+    if (s == "tutorial/hand")
+        TutorialArt::Hand(c, r.state == ArtState::Pressed);
+    else if (s == "tutorial/highlight")
+        TutorialArt::HighlightRing(c, r.unit);
+    else if (s == "tutorial/firePosition")
+        TutorialArt::FirePosition(c);
+    else if (s == "tutorial/reminder")
+        TutorialArt::Reminder(c);
     else
         return false;
     return true;
@@ -49,7 +68,7 @@ bool PaintOverlay(const ArtRequest& r, Canvas& c) {
 bool PaintSprite(const ArtRequest& r, Canvas& c) {
     std::string_view s = r.sprite;
     // Overlays go first: "enemy/shield" and "ui/shield" would otherwise reach the enemy and icon painters.
-    if (PaintOverlay(r, c)) return true;
+    if (PaintOverlay(r, c) || PaintTutorial(r, c)) return true;
     if (StartsWith(s, "bg/area")) {
         int area = std::atoi(r.sprite.c_str() + 7);
         SceneryArt::Background(c, area);
@@ -127,6 +146,12 @@ bool PaintStyle(const ArtRequest& r, Canvas& c) {
         UiArt::FillBarTrack(c, r.color);
     else if (st == "towerUpgradeFX")
         UnitArt::UpgradeGlow(c);
+    else if (st == "tutorialShade")
+        TutorialArt::ShadeAroundSpot(c, r.color, static_cast<float>(r.variant));
+    else if (st == "tutorialSpot")
+        TutorialArt::SpotGlow(c, r.color, r.unit);
+    else if (st == "tutorialCaption")
+        TutorialArt::CaptionBack(c);
     else
         return false;
     return true;

@@ -17,7 +17,7 @@ struct ArtRequest {
     Color color{1, 1, 1, 1};  // the node's colour (its alpha is in `opacity`)
     float opacity = 1;        // baked into the picture: translucent shapes then draw without blending cost
     ArtState state = ArtState::Normal;
-    int variant = 0;                       // style-specific detail: bar at the top, the filled part of a bar
+    int variant = 0;  // style-specific detail: bar at the top, the filled part of a bar, a spot's feather
     std::vector<Vec2> points;              // a road's path, in canvas pixels
     std::vector<std::vector<Vec2>> roads;  // roads painted into a ground picture, in its pixels
     float unit = 100;                      // pixels per world unit now
@@ -40,6 +40,9 @@ class ArtPainter {
     static bool FillOnly(const std::string& sprite, const std::string& style);
     // Styles that are a shape of their own, whatever picture the node names.
     static bool IsShapeStyle(const std::string& style);
+    // Pictures mostly empty (the hand, whose fingertip is its middle): kept without their margins,
+    // so drawing them blends only the part that shows.
+    static bool Sparse(const ArtRequest& request) { return request.sprite == "tutorial/hand"; }
     static void PaintFallback(const ArtRequest& request, Canvas& canvas);
 };
 

@@ -224,6 +224,19 @@ std::vector<Vec2> Canvas::Star(float cx, float cy, float rOuter, float rInner, i
     return out;
 }
 
+void Canvas::Draw(const Canvas& picture, int x, int y) {
+    for (int sy = std::max(0, -y); sy < std::min(picture.h_, h_ - y); ++sy) {
+        const float* in = &picture.px_[static_cast<std::size_t>(sy) * picture.w_ * 4];
+        float* out = &px_[static_cast<std::size_t>(sy + y) * w_ * 4];
+        for (int sx = std::max(0, -x); sx < std::min(picture.w_, w_ - x); ++sx) {
+            const float* p = in + sx * 4;
+            float* q = out + (sx + x) * 4;
+            float keep = 1 - p[3];
+            for (int k = 0; k < 4; ++k) q[k] = p[k] + q[k] * keep;
+        }
+    }
+}
+
 Color Canvas::At(int x, int y) const {
     if (x < 0 || y < 0 || x >= w_ || y >= h_) return {0, 0, 0, 0};
     const float* p = &px_[(static_cast<std::size_t>(y) * w_ + x) * 4];
@@ -246,6 +259,20 @@ bool Canvas::AllOpaque(int x0, int y0, int w, int h) const {
         for (int x = std::max(0, x0); x < std::min(w_, x0 + w); ++x)
             if (px_[(static_cast<std::size_t>(y) * w_ + x) * 4 + 3] < 0.998f) return false;
     return true;
+}
+
+Canvas::Box Canvas::VisibleBounds() const {
+    int x0 = w_, y0 = h_, x1 = -1, y1 = -1;
+    for (int y = 0; y < h_; ++y) {
+        const float* row = &px_[static_cast<std::size_t>(y) * w_ * 4];
+        for (int x = 0; x < w_; ++x) {
+            if (row[x * 4 + 3] <= 0.0005f) continue;  // what ToSurface writes as transparent
+            x0 = std::min(x0, x), x1 = std::max(x1, x);
+            y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+    }
+    if (x1 < 0) return {0, 0, 0, 0};
+    return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
 SDL_Surface* Canvas::ToSurface(int x0, int y0, int w, int h) const {

@@ -51,6 +51,10 @@ class Canvas {
     void Fill(float x0, float y0, float x1, float y1, const std::function<float(float, float)>& sdf,
               const Paint& paint, bool exact = false);
 
+    // Lays another picture over this one with its top-left corner at (x, y): a picture made of
+    // other pictures (a tower standing on its slot).
+    void Draw(const Canvas& picture, int x, int y);
+
     // Straight-alpha ARGB8888 pixels (of a part of the canvas); the caller frees the surface.
     SDL_Surface* ToSurface() const { return ToSurface(0, 0, w_, h_); }
     SDL_Surface* ToSurface(int x, int y, int w, int h) const;
@@ -59,6 +63,11 @@ class Canvas {
     // Whether a part of the canvas shows anything, and whether it is fully opaque.
     bool AnyVisible(int x, int y, int w, int h) const;
     bool AllOpaque(int x, int y, int w, int h) const;
+    // The smallest box holding every visible pixel (w = 0 when there is none).
+    struct Box {
+        int x, y, w, h;
+    };
+    Box VisibleBounds() const;
     // Premultiplied RGBA of one pixel (tests).
     Color At(int x, int y) const;
 

@@ -40,6 +40,11 @@ float Luminance(Color c) {
     return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
 }
 
+// The tutorial's shade leaves a lit spot where its sibling of this name stands.
+constexpr const char* kSpotNode = "overlayImage";
+// How far, in world units, the shade takes to darken fully past the lit spot's edge.
+constexpr float kSpotFeather = 0.35f;
+
 }  // namespace
 
 struct SceneRenderer::Frame {
@@ -125,7 +130,10 @@ void SceneRenderer::Walk(Node& node, Frame& f) {
         if (painted) {
         } else if (node.style == "road" && node.points.size() >= 2) {
             DrawRoad(node, f);
+        } else if (node.style == "tutorialShade") {
+            DrawShade(node, f);
         } else {
+            if (look.ripple >= 0) DrawRipple(node, f, look.ripple);
             DrawArt(node, f, look);
         }
         if (look.flash >= 0) DrawFlash(node, f, look.flash);
@@ -148,8 +156,18 @@ TextureCache::Entry* SceneRenderer::ArtTexture(const ArtRequest& request) {
     ArtPainter::Paint(request, canvas);
     if (request.opacity < 1) canvas.MultiplyAlpha(request.opacity);
     bool opaque = request.sprite.rfind("bg/", 0) == 0 && request.style != "road";
-    auto* e = art_.Add(key, canvas.ToSurface(), ArtPainter::TintedByNodeColor(request));
+    Canvas::Box kept{0, 0, canvas.Width(), canvas.Height()};
+    if (ArtPainter::Sparse(request)) {
+        kept = canvas.VisibleBounds();
+        if (kept.w == 0) kept = {0, 0, 1, 1};
+    }
+    auto* e = art_.Add(key, canvas.ToSurface(kept.x, kept.y, kept.w, kept.h),
+                       ArtPainter::TintedByNodeColor(request));
     if (e) {
+        e->trimX = kept.x;
+        e->trimY = kept.y;
+        e->fullWidth = canvas.Width();
+        e->fullHeight = canvas.Height();
         e->opaque = opaque;
         if (opaque) SDL_SetTextureBlendMode(e->texture, SDL_BLENDMODE_NONE);
     }
@@ -158,7 +176,8 @@ TextureCache::Entry* SceneRenderer::ArtTexture(const ArtRequest& request) {
 
 void SceneRenderer::DrawArt(Node& node, Frame& f, const TriggerAnimations::Look& look) {
     if (!node.image && !ArtPainter::IsShapeStyle(node.style) && node.style != "background") return;
-    if (node.style == "notice") return;  // drawn behind its text, sized to it
+    if (node.style == "notice" || node.style == "tutorialCaption")
+        return;  // drawn behind its text, sized to it
     Vec2 scale = node.WorldScale() * look.scale;
     Vec2 size = node.size;
     if (size.x <= 0 || size.y <= 0) {
@@ -182,6 +201,7 @@ void SceneRenderer::DrawArt(Node& node, Frame& f, const TriggerAnimations::Look&
                 : node.button->pressed     ? ArtState::Pressed
                                            : ArtState::Normal;
     if (node.style == "button") r.state = state;
+    if (look.pressed) r.state = ArtState::Pressed;
     if (node.style == "bar") r.variant = node.WorldPosition().y > 0 ? 1 : 0;
     bool fillBar = ArtPainter::IsFillBar(r.sprite, r.style);
     bool fillOnly = ArtPainter::FillOnly(r.sprite, r.style);
@@ -209,11 +229,11 @@ void SceneRenderer::DrawArt(Node& node, Frame& f, const TriggerAnimations::Look&
     Vec2 p = box_.ToPixels(node.WorldPosition() - f.camera);
     float w = size.x * f.ppu * std::abs(scale.x), h = size.y * f.ppu * std::abs(scale.y);
     SDL_FRect dst{p.x - w / 2, p.y - h / 2, w, h};
-    if (std::abs(w - e->width) < 0.5f && std::abs(h - e->height) < 0.5f) {
+    if (std::abs(w - e->fullWidth) < 0.5f && std::abs(h - e->fullHeight) < 0.5f) {
         dst.x = std::round(dst.x);
         dst.y = std::round(dst.y);
-        dst.w = static_cast<float>(e->width);
-        dst.h = static_cast<float>(e->height);
+        dst.w = static_cast<float>(e->fullWidth);
+        dst.h = static_cast<float>(e->fullHeight);
     }
     Color tint = e->tinted ? node.color : Color{1, 1, 1, 1};
     if (e->tinted && node.button) {
@@ -230,6 +250,16 @@ void SceneRenderer::DrawArt(Node& node, Frame& f, const TriggerAnimations::Look&
     float angle = 0;
     for (const Node* n = &node; n; n = n->Parent()) angle -= n->rotation;
     int flip = (scale.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (scale.y < 0 ? SDL_FLIP_VERTICAL : 0);
+    SDL_FPoint pivot{dst.w / 2, dst.h / 2};
+    if (e->Trimmed()) {
+        // Only the part that shows was kept: it goes where it lies in the whole picture, mirrored
+        // with the node, and turns about the whole picture's middle.
+        float kx = dst.w / e->fullWidth, ky = dst.h / e->fullHeight;
+        int ox = flip & SDL_FLIP_HORIZONTAL ? e->fullWidth - e->trimX - e->width : e->trimX;
+        int oy = flip & SDL_FLIP_VERTICAL ? e->fullHeight - e->trimY - e->height : e->trimY;
+        pivot = {dst.w / 2 - ox * kx, dst.h / 2 - oy * ky};
+        dst = {dst.x + ox * kx, dst.y + oy * ky, e->width * kx, e->height * ky};
+    }
     ++drawn_;
     if (fillBar) {
         // The filled part is cut to the fill from the left (over its track, unless the bar has a
@@ -252,27 +282,99 @@ void SceneRenderer::DrawArt(Node& node, Frame& f, const TriggerAnimations::Look&
     if (angle == 0 && flip == 0)
         SDL_RenderCopyF(renderer_, e->texture, nullptr, &dst);
     else
-        SDL_RenderCopyExF(renderer_, e->texture, nullptr, &dst, angle, nullptr,
+        SDL_RenderCopyExF(renderer_, e->texture, nullptr, &dst, angle, &pivot,
                           static_cast<SDL_RendererFlip>(flip));
 }
 
 void SceneRenderer::DrawFlash(Node& node, Frame& f, float progress) {
     Vec2 size = node.size.x > 0 ? node.size : Vec2{0.6f, 0.6f};
-    float grow = 0.6f + 0.9f * progress;
-    Vec2 scale = node.WorldScale();
+    float px = std::max(size.x, size.y) * f.ppu * std::abs(node.WorldScale().x);
+    DrawCentred("fx/hit", node, f, px, 0.6f + 0.9f * progress, node.WorldAlpha() * (1 - progress));
+}
+
+void SceneRenderer::DrawRipple(Node& node, Frame& f, float progress) {
+    // Spreads from the fingertip (the node's middle) to nearly half the hand's size, fading.
+    float px = 0.45f * std::max(node.size.x, node.size.y) * f.ppu * std::abs(node.WorldScale().y);
+    float ease = progress * (2 - progress);
+    DrawCentred("fx/ripple", node, f, px, 0.25f + 0.75f * ease,
+                node.WorldAlpha() * (1 - progress * progress));
+}
+
+void SceneRenderer::DrawCentred(const std::string& sprite, Node& node, Frame& f, float sizePx, float grow,
+                                float alpha) {
+    // Painted once at its base size; the renderer scales it as it grows.
     ArtRequest r;
-    r.sprite = "fx/hit";
-    r.width = r.height = std::clamp(
-        static_cast<int>(std::lround(std::max(size.x, size.y) * f.ppu * std::abs(scale.x))), 2, 1024);
+    r.sprite = sprite;
+    r.width = r.height = std::clamp(static_cast<int>(std::lround(sizePx)), 2, 1024);
     TextureCache::Entry* e = ArtTexture(r);
     if (!e) return;
     Vec2 p = box_.ToPixels(node.WorldPosition() - f.camera);
     float w = e->width * grow;
     SDL_FRect dst{p.x - w / 2, p.y - w / 2, w, w};
     SDL_SetTextureColorMod(e->texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(e->texture, Byte(node.WorldAlpha() * (1 - progress)));
+    SDL_SetTextureAlphaMod(e->texture, Byte(alpha));
     SDL_RenderCopyF(renderer_, e->texture, nullptr, &dst);
     ++drawn_;
+}
+
+void SceneRenderer::DrawShade(Node& node, Frame& f) {
+    // Flat shade over the node's box, but for a piece around the lit spot that fades to clear in its
+    // middle: four rectangles around the piece, so only the piece is a picture (painted once per
+    // spot size, wherever the spot stands).
+    Vec2 scale = node.WorldScale();
+    Vec2 c = box_.ToPixels(node.WorldPosition() - f.camera);
+    float w = node.size.x * f.ppu * std::abs(scale.x), h = node.size.y * f.ppu * std::abs(scale.y);
+    SDL_Rect shade{static_cast<int>(std::lround(c.x - w / 2)), static_cast<int>(std::lround(c.y - h / 2)),
+                   static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h))};
+    Uint8 alpha = Byte(node.WorldAlpha());
+    Color col = palette::Opaque(node.color);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, Byte(col.r), Byte(col.g), Byte(col.b), alpha);
+    auto fill = [this](SDL_Rect r) {
+        if (r.w > 0 && r.h > 0) SDL_RenderFillRect(renderer_, &r);
+    };
+    ++drawn_;
+    const Node* spot = nullptr;
+    if (const Node* parent = node.Parent())
+        for (auto& sibling : parent->Children())
+            if (sibling->name == kSpotNode && sibling->ActiveSelf() && !sibling->IsDestroyed())
+                spot = sibling.get();
+    TextureCache::Entry* e = nullptr;
+    if (spot && spot->size.x > 0 && spot->size.y > 0) {
+        Vec2 ss = spot->WorldScale();
+        float feather = std::max(1.0f, std::round(kSpotFeather * f.ppu));
+        ArtRequest r;
+        r.style = node.style;
+        r.color = col;
+        r.variant = static_cast<int>(feather);
+        r.unit = f.ppu;
+        r.width = std::clamp(
+            static_cast<int>(std::lround(spot->size.x * f.ppu * std::abs(ss.x) + 2 * feather)), 1, 4096);
+        r.height = std::clamp(
+            static_cast<int>(std::lround(spot->size.y * f.ppu * std::abs(ss.y) + 2 * feather)), 1, 4096);
+        e = ArtTexture(r);
+    }
+    if (!e) {
+        fill(shade);
+        return;
+    }
+    Vec2 at = box_.ToPixels(spot->WorldPosition() - f.camera);
+    int hx = static_cast<int>(std::lround(at.x - e->width / 2.0f));
+    int hy = static_cast<int>(std::lround(at.y - e->height / 2.0f));
+    // The piece as far as it lies on the shade.
+    int x0 = std::clamp(hx, shade.x, shade.x + shade.w),
+        x1 = std::clamp(hx + e->width, shade.x, shade.x + shade.w);
+    int y0 = std::clamp(hy, shade.y, shade.y + shade.h),
+        y1 = std::clamp(hy + e->height, shade.y, shade.y + shade.h);
+    fill({shade.x, shade.y, shade.w, y0 - shade.y});
+    fill({shade.x, y1, shade.w, shade.y + shade.h - y1});
+    fill({shade.x, y0, x0 - shade.x, y1 - y0});
+    fill({x1, y0, shade.x + shade.w - x1, y1 - y0});
+    if (x1 <= x0 || y1 <= y0) return;
+    SDL_Rect src{x0 - hx, y0 - hy, x1 - x0, y1 - y0}, dst{x0, y0, x1 - x0, y1 - y0};
+    SDL_SetTextureColorMod(e->texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(e->texture, alpha);
+    SDL_RenderCopy(renderer_, e->texture, &src, &dst);
 }
 
 void SceneRenderer::DrawRoad(Node& node, Frame& f) {
@@ -411,11 +513,13 @@ void SceneRenderer::DrawText(Node& node, Frame& f) {
     SDL_FRect dst{x, c.y - h / 2, w, h};
     if (kx == 1 && ky == 1) dst.x = std::round(dst.x), dst.y = std::round(dst.y);
     float alpha = node.WorldAlpha() * t.color.a;
-    if (node.style == "notice") {
-        // A dark pill behind the notice, sized to its text.
-        float padX = h * 0.7f, padY = h * 0.45f;
+    if (node.style == "notice" || node.style == "tutorialCaption") {
+        // A dark pill behind the notice, a box behind the tutorial's caption, sized to its text.
+        bool caption = node.style == "tutorialCaption";
+        float line = static_cast<float>(px) * ky;
+        float padX = caption ? line * 1.1f : h * 0.7f, padY = caption ? line * 0.6f : h * 0.45f;
         ArtRequest r;
-        r.style = "notice";
+        r.style = node.style;
         r.width = static_cast<int>(std::lround(w + 2 * padX));
         r.height = static_cast<int>(std::lround(h + 2 * padY));
         if (auto* back = ArtTexture(r)) {
@@ -425,7 +529,8 @@ void SceneRenderer::DrawText(Node& node, Frame& f) {
             SDL_RenderCopyF(renderer_, back->texture, nullptr, &bd);
         }
     }
-    if (light && !floating) {
+    // Light letters on the caption's dark box need no shadow to read.
+    if (light && !floating && node.style != "tutorialCaption") {
         SDL_SetTextureColorMod(e->texture, 0, 0, 0);
         SDL_SetTextureAlphaMod(e->texture, Byte(alpha * 0.35f));
         SDL_FRect sd{dst.x, dst.y + std::max(1.0f, h * 0.05f), dst.w, dst.h};

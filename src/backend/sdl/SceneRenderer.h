@@ -46,6 +46,10 @@ class SceneRenderer {
     void FindGround(World& world);
     void DrawArt(Node& node, Frame& f, const TriggerAnimations::Look& look);
     void DrawFlash(Node& node, Frame& f, float progress);
+    void DrawRipple(Node& node, Frame& f, float progress);
+    // A picture centred on a node, painted sizePx wide and drawn `grow` times that (a flash, a ripple).
+    void DrawCentred(const std::string& sprite, Node& node, Frame& f, float sizePx, float grow, float alpha);
+    void DrawShade(Node& node, Frame& f);
     void DrawRoad(Node& node, Frame& f);
     void DrawText(Node& node, Frame& f);
     void DrawLine(Node& node, Frame& f);

@@ -22,6 +22,8 @@ TextureCache::Entry* TextureCache::Add(const std::string& key, SDL_Surface* surf
     e.texture = tex;
     e.width = surface->w;
     e.height = surface->h;
+    e.fullWidth = surface->w;
+    e.fullHeight = surface->h;
     e.tinted = tinted;
     e.lastUsed = frame_;
     SDL_FreeSurface(surface);

@@ -20,6 +20,9 @@ class TextureCache {
         bool tinted = false;  // takes the node's colour as a tint when drawn
         bool opaque = false;  // no transparent pixel: copied without blending
         bool rtl = false;     // a text that reads right to left
+        // A picture kept without its empty margins: where the kept part lies in the whole picture.
+        int trimX = 0, trimY = 0, fullWidth = 0, fullHeight = 0;
+        bool Trimmed() const { return fullWidth != width || fullHeight != height; }
         std::uint64_t lastUsed = 0;
     };
 

@@ -3,12 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
+#include "backend/sdl/TutorialArt.h"
 #include "platform/Node.h"
 
 namespace bv {
 
 TriggerAnimations::Look TriggerAnimations::For(Node& node) {
     Look look;
+    if (node.image && node.image->sprite == "tutorial/highlight") {
+        // Breathes gently for as long as it shows: a little larger and brighter, then back.
+        float s = 0.5f + 0.5f * static_cast<float>(std::sin(2 * 3.14159265 * now_ / kPulseSeconds));
+        look.scale = 1 + 0.05f * s;
+        look.alpha = 0.7f + 0.3f * s;
+        return look;
+    }
     bool glow = node.style == "towerUpgradeFX";
     if (!glow && (!node.animator || (node.animator->triggers.empty() && !states_.count(&node)))) return look;
     State& st = states_[&node];
@@ -29,6 +37,17 @@ TriggerAnimations::Look TriggerAnimations::For(Node& node) {
         float p = static_cast<float>(std::min(1.0, t / 0.25));
         look.scale = 0.6f + 0.4f * p;
         look.alpha = p;
+    } else if (st.trigger == "TapDown") {
+        // The pressed hand is painted smaller: it shrinks to that size rather than jumping.
+        constexpr float kFrom = 1 / TutorialArt::kPressedHand;
+        look.pressed = true;
+        if (t < kPressSeconds) look.scale = kFrom + (1 - kFrom) * static_cast<float>(t / kPressSeconds);
+        if (t < kRippleSeconds) look.ripple = static_cast<float>(t / kRippleSeconds);
+    } else if (st.trigger == "TapUp") {
+        if (t < kReleaseSeconds) {
+            float p = static_cast<float>(t / kReleaseSeconds);
+            look.scale = TutorialArt::kPressedHand + (1 - TutorialArt::kPressedHand) * p * (2 - p);
+        }
     } else if (st.trigger == "glow") {
         float s = static_cast<float>(std::sin(t * 9));
         look.scale = 1 + 0.12f * s;
