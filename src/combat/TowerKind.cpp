@@ -46,7 +46,7 @@ float TowerKind::OwnEntry(const std::vector<float>& list) const {
 }
 
 bool TowerKind::Present(const Enemy* enemy) {
-    return enemy && enemy->Exists();
+    return enemy && enemy->Alive();
 }
 
 TrapCollider* TowerKind::MakeTrap(ITrap& receiver, Enemy& enemy, float destroyDelay, float radius,
