@@ -69,7 +69,7 @@ struct Fight : bench::CombatBenchLevel {
         for (int k = 0; k < 100 - inFlight; ++k) {
             Vec2 at = enemies[static_cast<std::size_t>(k % 60)]->GetNode().WorldPosition();
             TrapCollider* trap = TrapCollider::Create(app->Context().layouts, world, *layer, at);
-            trap->SetTrap(acid);
+            trap->SetHit(acid->Shot().trap.hit);
             trap->destroyDelay = 1e6f;
             trap->SetTrapSize(AcidTower::kPuddleRadius);
             trap->Activate();

@@ -49,21 +49,12 @@ Projectile* Projectile::Launch(LayoutLibrary& layouts, World& world, const std::
         {scale.x != 0 ? (from.x - origin.x) / scale.x : 0, scale.y != 0 ? (from.y - origin.y) / scale.y : 0});
     layer->AddChild(std::move(node));
     projectile.SetTarget(target);
-    projectile.SetTower(tower);
+    projectile.hit_ = tower.Shot();
     return &projectile;
 }
 
 void Projectile::SetTarget(Enemy& enemy) {
     target_ = enemy.Ref();
-}
-
-ITower* Projectile::Tower() const {
-    return towerAlive_ && *towerAlive_ ? tower_ : nullptr;
-}
-
-void Projectile::SetTower(ITower& tower) {
-    tower_ = &tower;
-    towerAlive_ = tower.AliveToken();
 }
 
 void Projectile::Awake() {
@@ -104,7 +95,7 @@ void Projectile::FixedUpdate() {
 void Projectile::Land(Enemy& target) {
     done_ = true;
     if (!hitParticle.empty()) ShowHitParticle(target.GetNode().WorldPosition());
-    if (ITower* tower = Tower()) tower->Hit(&target);
+    if (layouts_) LandShot(hit_, target, *layouts_);
     GetNode().Destroy();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <memory>
 #include <string>
 
+#include "combat/ShotHit.h"
 #include "enemies/EnemyRef.h"
 #include "platform/Component.h"
 #include "platform/Geometry.h"
@@ -16,18 +16,20 @@ class World;
 
 enum class ProjectileType { SingleShot = 0, Poison = 1, Ice = 2, Splash = 3 };
 
-// A shot: it homes in on one enemy, arriving 1/7 s after launch whatever the distance, hands that
-// enemy to the tower kind's hit on touching it, and goes with its target if the target goes first.
-// Other enemies on the way are passed through, so the shot needs no zone of its own: each physics
-// step, after it has moved, it checks whether its circle touches its target's hit area.
+// A shot: it homes in on one enemy, arriving 1/7 s after launch whatever the distance, lands the
+// hit its tower kind gave it at launch on touching that enemy, and goes with its target if the
+// target goes first. Other enemies on the way are passed through, so the shot needs no zone of its
+// own: each physics step, after it has moved, it checks whether its circle touches its target's
+// hit area.
 class Projectile : public Component {
   public:
     // Where the projectile templates live.
     static constexpr const char* kLayout = "combat";
     static constexpr float speed = 7;
 
-    // Creates a projectile of the named template at a world position, flying at the target for
-    // the tower kind, in the layer the target walks in. Null (logged) when the template is missing.
+    // Creates a projectile of the named template at a world position, flying at the target with
+    // the tower kind's shot of this moment, in the layer the target walks in. Null (logged) when
+    // the template is missing.
     static Projectile* Launch(LayoutLibrary& layouts, World& world, const std::string& templateName,
                               Vec2 from, Enemy& target, ITower& tower);
 
@@ -39,9 +41,6 @@ class Projectile : public Component {
 
     Enemy* Target() const { return target_.Get(); }
     void SetTarget(Enemy& enemy);
-    // The kind that fired it, while it is still in the game.
-    ITower* Tower() const;
-    void SetTower(ITower& tower);
 
     float Radius() const { return radius_; }
 
@@ -54,11 +53,11 @@ class Projectile : public Component {
     void ShowHitParticle(Vec2 at);
 
     EnemyRef target_;
-    ITower* tower_ = nullptr;
-    std::shared_ptr<const bool> towerAlive_;
     float radius_ = 0.12f;
     bool done_ = false;
     LayoutLibrary* layouts_ = nullptr;
+    // What the shot does where it lands; read once, so it comes after what every step reads.
+    ShotHit hit_;
 };
 
 }  // namespace bv

@@ -3,8 +3,6 @@
 #include "board/TowerManager.h"
 #include "context/AppContext.h"
 #include "enemies/Enemy.h"
-#include "enemies/TrapCollider.h"
-#include "platform/Node.h"
 
 namespace bv {
 
@@ -45,23 +43,8 @@ float TowerKind::OwnEntry(const std::vector<float>& list) const {
     return list[static_cast<std::size_t>(level)];
 }
 
-bool TowerKind::Present(const Enemy* enemy) {
-    return enemy && enemy->Exists();
-}
-
-TrapCollider* TowerKind::MakeTrap(ITrap& receiver, Enemy& enemy, float destroyDelay, float radius,
-                                  CardName card) {
-    Node* layer = enemy.GetNode().Parent();
-    if (!layer || !HasWorld()) return nullptr;
-    TrapCollider* trap =
-        TrapCollider::Create(Scene().app.layouts, GetWorld(), *layer, enemy.GetNode().WorldPosition());
-    if (!trap) return nullptr;
-    trap->SetTrap(&receiver);
-    trap->destroyDelay = destroyDelay;
-    trap->cardName = card;
-    trap->SetTrapSize(radius);
-    trap->Activate();
-    return trap;
+void TowerKind::Hit(Enemy* enemy) {
+    if (enemy && IsBound()) LandShot(Shot(), *enemy, Scene().app.layouts);
 }
 
 }  // namespace bv

@@ -9,15 +9,16 @@ namespace bv {
 
 class AttackValues;
 class Enemy;
-class ITrap;
-class TrapCollider;
 
 // What the twenty tower kinds share on top of the board's TowerGeneral: the kind's own card lists
-// (stun or slow time, splash radius) read at the card's upgrade level, the per-tick poison, and the
-// area trap that the area kinds leave where their shot lands.
+// (stun or slow time, splash radius) read at the card's upgrade level and the per-tick poison. Each
+// kind says what its shot does (Shot); the shot carries that away, and lands the same whether it
+// flies or is handed to an enemy at once (Hit).
 class TowerKind : public TowerGeneral, public ITower {
   public:
     TowerKind(TowerRace race, TowerType type);
+
+    void Hit(Enemy* enemy) final;
 
     void SetMergeLevel(int level) override { TowerGeneral::SetMergeLevel(level); }
     int UpgradeLevel() const override { return TowerGeneral::UpgradeLevel(); }
@@ -43,11 +44,8 @@ class TowerKind : public TowerGeneral, public ITower {
     float OwnEntry(const std::vector<float>& list) const;
     // Per-tick poison: the kind's poison total split into its ticks.
     double PoisonPerTick(int damageCount) const { return TotalDamageOverTime() / damageCount; }
-    // Only enemies still in the game take a hit.
-    static bool Present(const Enemy* enemy);
-    // Leaves a trap of this kind where the enemy stands: receiver, life time, card, size, then on.
-    TrapCollider* MakeTrap(ITrap& receiver, Enemy& enemy, float destroyDelay, float radius,
-                           CardName card = CardName::Coin);
+    // The race's impact damage, counted as the kind's race.
+    EnemyHit Impact() const { return EnemyHit::Impact(towerRace(), impactDamage); }
 
     double damageOverTime = 0;
     float stunTime = 0;

@@ -81,15 +81,22 @@ void Enemy::Awake() {
 
     originalEnemySpeed = Speed();
     detectable_ = false;
+    alive_ = true;
 }
 
 void Enemy::OnDestroy() {
+    alive_ = false;
     // The spawner may already be gone when the whole scene closes.
     if (EnemySpawner* s = LiveSpawner()) s->Forget(this);
 }
 
 bool Enemy::Exists() const {
-    return HasWorld() && !GetNode().IsDestroyed();
+    return alive_ && !GetNode().IsDestroyed();
+}
+
+void Enemy::Remove() {
+    alive_ = false;
+    GetNode().Destroy();
 }
 
 float Enemy::Speed() const {
@@ -121,6 +128,7 @@ void Enemy::UpdateHealthBar() {
 }
 
 void Enemy::Damage(double damageValue, TowerRace towerRace) {
+    if (!alive_) return;
     EnemySpawner* wave = LiveSpawner();
     EnemyType levelType =
         wave ? wave->GetCurrentLevelEnemyType(wave->Scene().session.CurrentLevelNumber()) : EnemyType::Purple;
@@ -253,6 +261,7 @@ void Enemy::CreateInfectSplash() {
 }
 
 void Enemy::SpreadInfection(const InfectionParameters& infection, Enemy& target) {
+    if (!target.Alive()) return;
     target.Damage(6 * infection.damagePerInterval, TowerRace::Poison);
     target.Infect(infection.damagePerInterval, infection.damageCount, infection.damageInterval,
                   infection.splashRadius);

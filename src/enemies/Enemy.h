@@ -82,8 +82,16 @@ class Enemy final : public Component, public ITrap {
     void SetSpeed(float v);
     EnemyMove* Move() const { return move_; }
     ZoneId HitArea() const { return hitArea_; }
-    // Still part of the world: not killed, not removed with its wave.
+    // In the game: joined the world, and neither killed nor removed with its wave. The enemy's own
+    // flag, cleared the moment it is taken out, so every hit asks it with one read and a second
+    // hit in the same step (two traps that met it together) finds it gone.
+    bool Alive() const { return alive_; }
+    // Alive, and its node not destroyed by anything else either: what references and the enemy's
+    // own routines ask.
     bool Exists() const;
+    // Takes the enemy out of the game at once, for its kill or with its wave: it takes no more hits
+    // and references to it read none; its node goes at the end of the frame.
+    void Remove();
     EnemyRef Ref() const { return EnemyRef(self_); }
 
     void SetHealth(double value);
@@ -120,6 +128,7 @@ class Enemy final : public Component, public ITrap {
     EnemyMove* move_ = nullptr;
     ZoneId hitArea_;
     int id_ = 0;
+    bool alive_ = false;
     bool detectable_ = false;
     bool infected_ = false;
     RoutineHandle poisonSlot_;

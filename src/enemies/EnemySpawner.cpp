@@ -281,20 +281,22 @@ void EnemySpawner::Forget(const Enemy* enemy) {
 void EnemySpawner::EnemyKilled(Enemy* enemy) {
     if (!game_ || game_->LevelEnded || game_->CurrentLevelNumber() == PlayerPrefsManager::LastLevelNumber)
         return;
+    // Only a living enemy of the wave is paid for, once: the list is the wave's own record of who
+    // still lives.
+    if (std::find(spawnedEnemies.begin(), spawnedEnemies.end(), enemy) == spawnedEnemies.end()) return;
     if (game_->CurrentLevelType() == LevelType::Boss)
         game_->RewardForKillingBoss();
     else
         game_->RewardForKillingEnemy();
     std::erase(spawnedEnemies, enemy);
-    enemy->GetNode().Destroy();
+    enemy->Remove();
     AudioManager& audio = Scene().app.audio;
     audio.PlayOneShot(audio.midAudioSource, AudioManager::enemyKill);
     if (spawnedEnemies.empty()) game_->LevelPassed();
 }
 
 void EnemySpawner::DestroyAllEnemies() {
-    for (Enemy* e : spawnedEnemies)
-        if (e->Exists()) e->GetNode().Destroy();
+    for (Enemy* e : spawnedEnemies) e->Remove();
     spawnedEnemies.clear();
 }
 

@@ -6,7 +6,8 @@ namespace bv {
 
 class Enemy;
 
-// Receives the enemies that enter a trap: the area tower kinds, and an infected enemy's splash.
+// Receives the enemies that enter a trap whose hit is more than plain values: an infected enemy's
+// splash, which spares its carrier.
 class ITrap {
   public:
     ITrap() = default;
@@ -16,8 +17,8 @@ class ITrap {
 
     virtual void TrapHit(Enemy* enemy) = 0;
 
-    // Reads false once the receiver is gone, so a trap that outlives the tower or enemy that made it
-    // (a three-second puddle of a tower merged away) stops handing it enemies.
+    // Reads false once the receiver is gone, so a trap that outlives a receiver living elsewhere
+    // stops handing it enemies.
     std::shared_ptr<const bool> AliveToken() const { return alive_; }
 
   private:

@@ -40,13 +40,23 @@ ITrap* TrapCollider::trap() const {
     return receiverAlive_ && *receiverAlive_ ? receiver_ : nullptr;
 }
 
+void TrapCollider::SetHit(const EnemyHit& hit) {
+    owned_.reset();
+    receiver_ = nullptr;
+    receiverAlive_.reset();
+    hit_ = hit;
+    carriesHit_ = true;
+}
+
 void TrapCollider::SetTrap(ITrap* receiver) {
+    carriesHit_ = false;
     owned_.reset();
     receiver_ = receiver;
     receiverAlive_ = receiver ? receiver->AliveToken() : nullptr;
 }
 
 void TrapCollider::SetTrap(std::shared_ptr<ITrap> receiver) {
+    carriesHit_ = false;
     owned_ = std::move(receiver);
     receiver_ = nullptr;
     receiverAlive_.reset();
@@ -85,6 +95,10 @@ Routine TrapCollider::RemoveAfterDelay() {
 
 void TrapCollider::OnTriggerEnter(const TriggerContact& contact) {
     if (!IsEnemyContact(contact)) return;
+    if (carriesHit_) {
+        if (auto* enemy = contact.otherNode->GetComponent<Enemy>()) hit_.On(*enemy);
+        return;
+    }
     ITrap* receiver = trap();
     if (!receiver) return;
     if (auto* enemy = contact.otherNode->GetComponent<Enemy>()) receiver->TrapHit(enemy);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "enemies/EnemyHit.h"
 #include "platform/Component.h"
 #include "platform/Geometry.h"
 #include "platform/TriggerZones.h"
@@ -14,8 +15,9 @@ class ITrap;
 class LayoutLibrary;
 class World;
 
-// A short-lived circle that hands every enemy entering it to its trap, once per entry. It starts
-// inactive; the maker sets the receiver, the life time and the radius, then activates it.
+// A short-lived circle that gives every enemy entering it, once per entry, the hit it carries or
+// hands the enemy to its receiver. It starts inactive; the maker sets the hit or the receiver, the
+// life time and the radius, then activates it.
 class TrapCollider : public Component, public TriggerListener {
   public:
     static constexpr const char* kLayout = "combat";
@@ -30,8 +32,10 @@ class TrapCollider : public Component, public TriggerListener {
     CardName cardName = CardName::Coin;
     float destroyDelay = 0;
 
+    // A hit the trap keeps itself (a tower's burst or puddle), so it hits for the trap's whole life.
+    void SetHit(const EnemyHit& hit);
     ITrap* trap() const;
-    // A receiver that lives elsewhere (a tower kind); the trap stops using it once it is gone.
+    // A receiver that lives elsewhere; the trap stops using it once it is gone.
     void SetTrap(ITrap* receiver);
     // A receiver the trap owns for its lifetime.
     void SetTrap(std::shared_ptr<ITrap> receiver);
@@ -49,6 +53,8 @@ class TrapCollider : public Component, public TriggerListener {
 
     ZoneId zone_;
     float radius_ = 0.5f;
+    bool carriesHit_ = false;
+    EnemyHit hit_;
     ITrap* receiver_ = nullptr;
     std::shared_ptr<const bool> receiverAlive_;
     std::shared_ptr<ITrap> owned_;

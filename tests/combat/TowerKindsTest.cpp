@@ -185,5 +185,30 @@ TEST_F(AcidPuddle, PoisonsWhatWalksIntoItForThreeSeconds) {
     EXPECT_EQ(game.Find("fireFX"), nullptr);
 }
 
+// A puddle outlives the tower that left it: the tower thrown away, its puddle still poisons what
+// walks in until the puddle's own three seconds are over.
+TEST_F(AcidPuddle, KeepsPoisoningAfterItsTowerIsThrownAway) {
+    UITower* tower = PlaceTower(TowerRace::Poison, TowerType::Tower3, 1, false, 0);
+    const double tick = KindOf(tower).DamageOverTime();
+    ASSERT_GT(tick, 0);
+    Enemy* target = Target(1, {0, 3});
+    Enemy* late = Target(2, {3, 3});
+    Enemy* tooLate = Target(3, {3, 4});
+    KindOf(tower).Hit(target);
+    TowerRef gone = tower->Ref();
+    tower->GetNode().Destroy();
+    game.Advance(1.5);
+    ASSERT_EQ(gone.Get(), nullptr);
+    Node* puddle = game.Find("fireFX");
+    ASSERT_NE(puddle, nullptr);
+    EXPECT_TRUE(puddle->ActiveSelf()) << "the puddle still shows";
+    late->GetNode().SetWorldPosition({0.05f, 3});
+    game.Advance(1.6);
+    tooLate->GetNode().SetWorldPosition({0.05f, 3});
+    game.Advance(3.5);
+    EXPECT_NEAR(1e6 - late->health, 3 * tick, 1e-6);
+    EXPECT_EQ(tooLate->health, 1e6);
+}
+
 }  // namespace
 }  // namespace bv

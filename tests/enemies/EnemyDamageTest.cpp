@@ -169,5 +169,31 @@ TEST(EnemyDamage, TheKillingHitRewardsRemovesAndStillShowsItsNumber) {
     EXPECT_EQ(at.game.Spawner()->spawnedEnemies.front()->ID(), 2);
 }
 
+// What is out of the game stays out: a second killing hit in the same step, or a hit on an enemy
+// removed with its wave, changes nothing and pays nothing.
+TEST(EnemyDamage, AKilledOrRemovedEnemyTakesNoMoreHits) {
+    for (bool killed : {true, false}) {
+        SCOPED_TRACE(killed ? "killed" : "removed with its wave");
+        GameAt at(1);
+        Enemy* enemy = at.game.MakeEnemy("Purple", 6, 1, Vec2{0, 3});
+        at.game.MakeEnemy("Purple", 6, 2, Vec2{1, 3});  // keeps the level running
+        if (killed)
+            enemy->Damage(10, TowerRace::SingleTarget);
+        else
+            at.game.Spawner()->DestroyAllEnemies();
+        const double health = enemy->health;
+        const std::size_t texts = FloatingTexts(at.game).size();
+        const int energy = at.game.Game().EnergyAmount();
+        const int kills = at.game.audio.Count("enemyKill");
+
+        enemy->Damage(10, TowerRace::Break);
+        EXPECT_EQ(enemy->health, health);
+        EXPECT_EQ(FloatingTexts(at.game).size(), texts);
+        EXPECT_EQ(at.game.Game().EnergyAmount(), energy);
+        EXPECT_EQ(at.game.audio.Count("enemyKill"), kills);
+        EXPECT_FALSE(at.game.Game().LevelEnded);
+    }
+}
+
 }  // namespace
 }  // namespace bv

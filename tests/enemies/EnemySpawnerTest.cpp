@@ -167,6 +167,21 @@ TEST(EnemySpawner, KillsDoNotCountOnAnEndedLevel) {
     EXPECT_EQ(game.audio.Count("enemyKill"), 0);
 }
 
+TEST(EnemySpawner, OnlyAnEnemyStillInTheWavePaysForItsKill) {
+    GameFixture game;
+    BootAndStart(game, 1);
+    game.Advance(4.0);
+    auto* spawner = game.Spawner();
+    ASSERT_GE(spawner->spawnedEnemies.size(), 2u);
+    Enemy* enemy = spawner->spawnedEnemies[0];
+    const int energy = game.Game().EnergyAmount();
+    spawner->EnemyKilled(enemy);
+    spawner->EnemyKilled(enemy);
+    EXPECT_FALSE(enemy->Exists());
+    EXPECT_EQ(game.Game().EnergyAmount(), energy + 1);
+    EXPECT_EQ(game.audio.Count("enemyKill"), 1);
+}
+
 TEST(EnemySpawner, OnTheLastLevelEnemiesSurviveAtZeroHealthAndWalkOn) {
     GameFixture game;
     game.storage.prefs.SetInt("Area", 8);

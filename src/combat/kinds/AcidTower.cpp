@@ -9,14 +9,10 @@ void AcidTower::ComputeDamage() {
     damageOverTime = PoisonPerTick(DamageCount);
 }
 
-void AcidTower::Hit(Enemy* enemy) {
-    if (!Present(enemy)) return;
-    enemy->Damage(impactDamage, TowerRace::Poison);
-    MakeTrap(*this, *enemy, kPuddleSeconds, kPuddleRadius, CardName::PoisonTower3);
-}
-
-void AcidTower::TrapHit(Enemy* enemy) {
-    if (Present(enemy)) enemy->Poisoned(damageOverTime, DamageCount, DamageIntervalSec, TowerRace::Poison);
+ShotHit AcidTower::Shot() const {
+    EnemyHit puddle =
+        EnemyHit::NoImpact(towerRace()).Poisoning(damageOverTime, DamageCount, DamageIntervalSec);
+    return ShotHit::On(Impact()).Leaving(puddle, kPuddleRadius, kPuddleSeconds, CardName::PoisonTower3);
 }
 
 }  // namespace bv

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "combat/TowerKind.h"
-#include "enemies/ITrap.h"
 
 namespace bv {
 
 // "Acid": an impact, and a puddle left for three seconds where the enemy was hit; every enemy
 // that walks into the puddle is poisoned, one tick a second.
-class AcidTower final : public TowerKind, public ITrap {
+class AcidTower final : public TowerKind {
   public:
     static constexpr const char* TowerName = "Acid";
     static constexpr int DamageCount = 3;
@@ -17,8 +16,7 @@ class AcidTower final : public TowerKind, public ITrap {
 
     AcidTower() : TowerKind(TowerRace::Poison, TowerType::Tower3) {}
     void ComputeDamage() override;
-    void Hit(Enemy* enemy) override;
-    void TrapHit(Enemy* enemy) override;
+    ShotHit Shot() const override;
 };
 
 }  // namespace bv

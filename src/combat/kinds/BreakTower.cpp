@@ -1,11 +1,9 @@
 #include "combat/kinds/BreakTower.h"
 
-#include "enemies/Enemy.h"
-
 namespace bv {
 
-void BreakTower::Hit(Enemy* enemy) {
-    if (Present(enemy)) enemy->Damage(impactDamage, TowerRace::Break);
+ShotHit BreakTower::Shot() const {
+    return ShotHit::On(Impact());
 }
 
 }  // namespace bv

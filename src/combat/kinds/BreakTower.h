@@ -11,7 +11,7 @@ class BreakTower : public TowerKind {
     static constexpr const char* TowerName = "Break";
 
     BreakTower() : BreakTower(TowerType::Tower1) {}
-    void Hit(Enemy* enemy) override;
+    ShotHit Shot() const override;
 
   protected:
     explicit BreakTower(TowerType type) : TowerKind(TowerRace::Break, type) {}

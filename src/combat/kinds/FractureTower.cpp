@@ -1,7 +1,5 @@
 #include "combat/kinds/FractureTower.h"
 
-#include "enemies/Enemy.h"
-
 namespace bv {
 
 void FractureTower::ComputeDamage() {
@@ -9,12 +7,8 @@ void FractureTower::ComputeDamage() {
     TowerKind::ComputeDamage();
 }
 
-void FractureTower::Hit(Enemy* enemy) {
-    if (enemy) MakeTrap(*this, *enemy, kTrapSeconds, splashRadius);
-}
-
-void FractureTower::TrapHit(Enemy* enemy) {
-    if (Present(enemy)) enemy->Damage(impactDamage, TowerRace::Break);
+ShotHit FractureTower::Shot() const {
+    return ShotHit::Burst(Impact(), splashRadius, kTrapSeconds);
 }
 
 }  // namespace bv

@@ -1,7 +1,5 @@
 #include "combat/kinds/FreezeTower.h"
 
-#include "enemies/Enemy.h"
-
 namespace bv {
 
 void FreezeTower::ComputeDamage() {
@@ -9,10 +7,8 @@ void FreezeTower::ComputeDamage() {
     TowerKind::ComputeDamage();
 }
 
-void FreezeTower::Hit(Enemy* enemy) {
-    if (!Present(enemy)) return;
-    enemy->Damage(impactDamage, TowerRace::Freeze);
-    enemy->Stun(stunTime, TowerRace::Freeze);
+ShotHit FreezeTower::Shot() const {
+    return ShotHit::On(Impact().Stunning(stunTime));
 }
 
 }  // namespace bv

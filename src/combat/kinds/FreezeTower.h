@@ -11,7 +11,7 @@ class FreezeTower : public TowerKind {
 
     FreezeTower() : FreezeTower(TowerType::Tower1) {}
     void ComputeDamage() override;
-    void Hit(Enemy* enemy) override;
+    ShotHit Shot() const override;
 
   protected:
     explicit FreezeTower(TowerType type) : TowerKind(TowerRace::Freeze, type) {}

@@ -1,7 +1,5 @@
 #include "combat/kinds/FrostTower.h"
 
-#include "enemies/Enemy.h"
-
 namespace bv {
 
 void FrostTower::ComputeDamage() {
@@ -11,15 +9,10 @@ void FrostTower::ComputeDamage() {
     damageOverTime = PoisonPerTick(DamageCount);
 }
 
-void FrostTower::Hit(Enemy* enemy) {
-    if (enemy) MakeTrap(*this, *enemy, kTrapSeconds, splashRadius);
-}
-
-void FrostTower::TrapHit(Enemy* enemy) {
-    if (!enemy) return;
-    enemy->Damage(impactDamage, TowerRace::Freeze);
-    enemy->Stun(stunTime, TowerRace::Freeze);
-    enemy->Poisoned(damageOverTime, DamageCount, DamageIntervalSec, TowerRace::Freeze);
+ShotHit FrostTower::Shot() const {
+    return ShotHit::Burst(
+        Impact().Stunning(stunTime).Poisoning(damageOverTime, DamageCount, DamageIntervalSec), splashRadius,
+        kTrapSeconds);
 }
 
 }  // namespace bv

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "combat/TowerKind.h"
-#include "enemies/ITrap.h"
 
 namespace bv {
 
 // "Frost": its shot bursts into a brief circle; every enemy in it takes the impact, a short stun
 // and a slow poison of five ticks a second apart.
-class FrostTower final : public TowerKind, public ITrap {
+class FrostTower final : public TowerKind {
   public:
     static constexpr const char* TowerName = "Frost";
     static constexpr int DamageCount = 5;
@@ -16,8 +15,7 @@ class FrostTower final : public TowerKind, public ITrap {
 
     FrostTower() : TowerKind(TowerRace::Freeze, TowerType::Tower4) {}
     void ComputeDamage() override;
-    void Hit(Enemy* enemy) override;
-    void TrapHit(Enemy* enemy) override;
+    ShotHit Shot() const override;
 };
 
 }  // namespace bv

@@ -1,7 +1,5 @@
 #include "combat/kinds/InfectTower.h"
 
-#include "enemies/Enemy.h"
-
 namespace bv {
 
 void InfectTower::ComputeDamage() {
@@ -10,10 +8,8 @@ void InfectTower::ComputeDamage() {
     damageOverTime = PoisonPerTick(DamageCount);
 }
 
-void InfectTower::Hit(Enemy* enemy) {
-    if (!Present(enemy)) return;
-    enemy->Damage(impactDamage, TowerRace::Poison);
-    enemy->Infect(damageOverTime, DamageCount, DamageIntervalSec, splashRadius);
+ShotHit InfectTower::Shot() const {
+    return ShotHit::On(Impact().Infecting(damageOverTime, DamageCount, DamageIntervalSec, splashRadius));
 }
 
 }  // namespace bv

@@ -14,7 +14,7 @@ class InfectTower final : public TowerKind {
 
     InfectTower() : TowerKind(TowerRace::Poison, TowerType::Tower4) {}
     void ComputeDamage() override;
-    void Hit(Enemy* enemy) override;
+    ShotHit Shot() const override;
 };
 
 }  // namespace bv

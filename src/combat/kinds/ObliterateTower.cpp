@@ -1,7 +1,5 @@
 #include "combat/kinds/ObliterateTower.h"
 
-#include "enemies/Enemy.h"
-
 namespace bv {
 
 void ObliterateTower::ComputeDamage() {
@@ -10,14 +8,9 @@ void ObliterateTower::ComputeDamage() {
     damageOverTime = PoisonPerTick(DamageCount);
 }
 
-void ObliterateTower::Hit(Enemy* enemy) {
-    if (enemy) MakeTrap(*this, *enemy, kTrapSeconds, splashRadius);
-}
-
-void ObliterateTower::TrapHit(Enemy* enemy) {
-    if (!enemy) return;
-    enemy->Damage(impactDamage, TowerRace::Break);
-    enemy->Poisoned(damageOverTime, DamageCount, DamageIntervalSec, TowerRace::Break);
+ShotHit ObliterateTower::Shot() const {
+    return ShotHit::Burst(Impact().Poisoning(damageOverTime, DamageCount, DamageIntervalSec), splashRadius,
+                          kTrapSeconds);
 }
 
 }  // namespace bv

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "combat/TowerKind.h"
-#include "enemies/ITrap.h"
 
 namespace bv {
 
 // "Obliterate": its shot bursts into a circle; every enemy in it takes a break hit and then a
 // poison of five ticks, half a second apart, that counts as break damage.
-class ObliterateTower final : public TowerKind, public ITrap {
+class ObliterateTower final : public TowerKind {
   public:
     static constexpr const char* TowerName = "Obliterate";
     static constexpr int DamageCount = 5;
@@ -16,8 +15,7 @@ class ObliterateTower final : public TowerKind, public ITrap {
 
     ObliterateTower() : TowerKind(TowerRace::Break, TowerType::Tower4) {}
     void ComputeDamage() override;
-    void Hit(Enemy* enemy) override;
-    void TrapHit(Enemy* enemy) override;
+    ShotHit Shot() const override;
 };
 
 }  // namespace bv

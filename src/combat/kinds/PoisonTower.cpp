@@ -10,8 +10,9 @@ void PoisonTower::ComputeDamage() {
     damageOverTime = PoisonPerTick(DamageCount);
 }
 
-void PoisonTower::Hit(Enemy* enemy) {
-    if (enemy) enemy->Poisoned(damageOverTime, DamageCount, DamageIntervalSec, TowerRace::Poison);
+ShotHit PoisonTower::Shot() const {
+    return ShotHit::On(
+        EnemyHit::NoImpact(towerRace()).Poisoning(damageOverTime, DamageCount, DamageIntervalSec));
 }
 
 }  // namespace bv

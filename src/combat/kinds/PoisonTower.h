@@ -13,7 +13,7 @@ class PoisonTower final : public TowerKind {
 
     PoisonTower() : TowerKind(TowerRace::Poison, TowerType::Tower1) {}
     void ComputeDamage() override;
-    void Hit(Enemy* enemy) override;
+    ShotHit Shot() const override;
 };
 
 }  // namespace bv

@@ -1,11 +1,9 @@
 #include "combat/kinds/SingleShotTower.h"
 
-#include "enemies/Enemy.h"
-
 namespace bv {
 
-void SingleShotTower::Hit(Enemy* enemy) {
-    if (Present(enemy)) enemy->Damage(impactDamage, TowerRace::SingleTarget);
+ShotHit SingleShotTower::Shot() const {
+    return ShotHit::On(Impact());
 }
 
 }  // namespace bv

@@ -11,7 +11,7 @@ class SingleShotTower : public TowerKind {
     static constexpr const char* TowerName = "Single Shot";
 
     SingleShotTower() : SingleShotTower(TowerType::Tower1) {}
-    void Hit(Enemy* enemy) override;
+    ShotHit Shot() const override;
 
   protected:
     explicit SingleShotTower(TowerType type) : TowerKind(TowerRace::SingleTarget, type) {}

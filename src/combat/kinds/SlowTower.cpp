@@ -1,7 +1,5 @@
 #include "combat/kinds/SlowTower.h"
 
-#include "enemies/Enemy.h"
-
 namespace bv {
 
 void SlowTower::ComputeDamage() {
@@ -9,10 +7,8 @@ void SlowTower::ComputeDamage() {
     TowerKind::ComputeDamage();
 }
 
-void SlowTower::Hit(Enemy* enemy) {
-    if (!Present(enemy)) return;
-    enemy->Damage(impactDamage, TowerRace::Freeze);
-    enemy->Slow(stunTime);
+ShotHit SlowTower::Shot() const {
+    return ShotHit::On(Impact().Slowing(stunTime));
 }
 
 }  // namespace bv

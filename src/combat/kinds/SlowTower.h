@@ -12,7 +12,7 @@ class SlowTower final : public TowerKind {
 
     SlowTower() : TowerKind(TowerRace::Freeze, TowerType::Tower3) {}
     void ComputeDamage() override;
-    void Hit(Enemy* enemy) override;
+    ShotHit Shot() const override;
 };
 
 }  // namespace bv

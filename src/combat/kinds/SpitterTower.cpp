@@ -1,7 +1,5 @@
 #include "combat/kinds/SpitterTower.h"
 
-#include "enemies/Enemy.h"
-
 namespace bv {
 
 void SpitterTower::ComputeDamage() {
@@ -9,10 +7,8 @@ void SpitterTower::ComputeDamage() {
     damageOverTime = PoisonPerTick(DamageCount);
 }
 
-void SpitterTower::Hit(Enemy* enemy) {
-    if (!Present(enemy)) return;
-    enemy->Damage(impactDamage, TowerRace::Poison);
-    enemy->Poisoned(damageOverTime, DamageCount, DamageIntervalSec, TowerRace::Poison);
+ShotHit SpitterTower::Shot() const {
+    return ShotHit::On(Impact().Poisoning(damageOverTime, DamageCount, DamageIntervalSec));
 }
 
 }  // namespace bv

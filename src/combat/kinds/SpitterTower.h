@@ -13,7 +13,7 @@ class SpitterTower final : public TowerKind {
 
     SpitterTower() : TowerKind(TowerRace::Poison, TowerType::Tower2) {}
     void ComputeDamage() override;
-    void Hit(Enemy* enemy) override;
+    ShotHit Shot() const override;
 };
 
 }  // namespace bv

@@ -1,7 +1,5 @@
 #include "combat/kinds/SplashTower.h"
 
-#include "enemies/Enemy.h"
-
 namespace bv {
 
 void SplashTower::ComputeDamage() {
@@ -9,12 +7,8 @@ void SplashTower::ComputeDamage() {
     TowerKind::ComputeDamage();
 }
 
-void SplashTower::Hit(Enemy* enemy) {
-    if (enemy) MakeTrap(*this, *enemy, trapSeconds_, splashRadius);
-}
-
-void SplashTower::TrapHit(Enemy* enemy) {
-    if (Present(enemy)) enemy->Damage(impactDamage, TowerRace::Splash);
+ShotHit SplashTower::Shot() const {
+    return ShotHit::Burst(Impact(), splashRadius, trapSeconds_);
 }
 
 }  // namespace bv

@@ -1,7 +1,5 @@
 #include "combat/kinds/StunTower.h"
 
-#include "enemies/Enemy.h"
-
 namespace bv {
 
 void StunTower::ComputeDamage() {
@@ -10,14 +8,8 @@ void StunTower::ComputeDamage() {
     TowerKind::ComputeDamage();
 }
 
-void StunTower::Hit(Enemy* enemy) {
-    if (enemy) MakeTrap(*this, *enemy, kTrapSeconds, splashRadius);
-}
-
-void StunTower::TrapHit(Enemy* enemy) {
-    if (!Present(enemy)) return;
-    enemy->Damage(impactDamage, TowerRace::Splash);
-    enemy->Stun(stunTime, TowerRace::Splash);
+ShotHit StunTower::Shot() const {
+    return ShotHit::Burst(Impact().Stunning(stunTime), splashRadius, kTrapSeconds);
 }
 
 }  // namespace bv

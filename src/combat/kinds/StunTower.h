@@ -1,21 +1,19 @@
 #pragma once
 
 #include "combat/TowerKind.h"
-#include "enemies/ITrap.h"
 
 namespace bv {
 
 // "Stun": its shot bursts into a circle; every enemy in it takes the impact and stops for the own
 // card's stun time (without the ice: a splash stun shows no marker).
-class StunTower final : public TowerKind, public ITrap {
+class StunTower final : public TowerKind {
   public:
     static constexpr const char* TowerName = "Stun";
     static constexpr float kTrapSeconds = 0.1f;
 
     StunTower() : TowerKind(TowerRace::Splash, TowerType::Tower3) {}
     void ComputeDamage() override;
-    void Hit(Enemy* enemy) override;
-    void TrapHit(Enemy* enemy) override;
+    ShotHit Shot() const override;
 };
 
 }  // namespace bv
