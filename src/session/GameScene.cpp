@@ -1,5 +1,6 @@
 #include "session/GameScene.h"
 
+#include "board/DropHints.h"
 #include "board/GameCanvasUIManager.h"
 #include "board/PositionManager.h"
 #include "board/TowerManager.h"
@@ -59,6 +60,8 @@ std::unique_ptr<SceneContext> BuildGameScene(AppContext& app, const std::string&
         app.popups.SetCanvas(nullptr);
         return nullptr;
     }
+    // The views that follow the board and the boss; they only show what the managers do.
+    board->AddComponent<DropHints>(canvasManager, towers.templates, app.layouts, app.log);
     // The tutorial's layer lies over the HUD and the popups, so its highlight can point at either.
     Node& tutorialLayer = popupCanvas.AddChild(std::move(overlay));
     auto& tutorial =
