@@ -4,6 +4,7 @@
 #include "board/GameCanvasUIManager.h"
 #include "board/PositionManager.h"
 #include "board/TowerManager.h"
+#include "board/TowerSpawnerButtonView.h"
 #include "cards/CardManager.h"
 #include "combat/CombatSceneSetup.h"
 #include "context/AppContext.h"
@@ -62,6 +63,7 @@ std::unique_ptr<SceneContext> BuildGameScene(AppContext& app, const std::string&
     }
     // The views that follow the board and the boss; they only show what the managers do.
     board->AddComponent<DropHints>(canvasManager, towers.templates, app.layouts, app.log);
+    board->AddComponent<TowerSpawnerButtonView>(canvasManager, positions, game, app.wallet);
     // The tutorial's layer lies over the HUD and the popups, so its highlight can point at either.
     Node& tutorialLayer = popupCanvas.AddChild(std::move(overlay));
     auto& tutorial =

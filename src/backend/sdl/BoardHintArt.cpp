@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "backend/sdl/Palette.h"
+#include "backend/sdl/UiArt.h"
 
 namespace bv {
 
@@ -62,10 +63,23 @@ void RangeHint(Canvas& c) {
     c.Ring(cx, cy, r - rim * 1.5f, rim, Paint::Flat(Alpha(kWhite, 0.9f)));
 }
 
+// Over the creation button, at its size. Short of energy: a dark veil that leaves the price
+// readable. Full: the button greyed out as a disabled one, with room for the word.
+void ButtonShade(Canvas& c, std::string_view sprite) {
+    if (sprite == "shade/full") {
+        UiArt::Button(c, Hex(0x7d8a96), ArtState::Disabled);
+        return;
+    }
+    float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
+    // The button's outline at this size (UiArt::Button): its corner and its lip.
+    float S = std::min(w, h), r = S * 0.28f, o = std::max(1.5f, S * 0.035f);
+    c.RoundRect(0, 0, w, h, r + o, Paint::Flat(Alpha(Hex(0x1a2230), 0.55f)));
+}
+
 }  // namespace
 
 bool BoardHintArt::IsStyle(std::string_view style) {
-    return style == "dropHint" || style == "rangeHint";
+    return style == "dropHint" || style == "rangeHint" || style == "buttonShade";
 }
 
 bool BoardHintArt::Paint(const ArtRequest& r, Canvas& c) {
@@ -73,6 +87,8 @@ bool BoardHintArt::Paint(const ArtRequest& r, Canvas& c) {
         DropHint(c, r.sprite);
     else if (r.style == "rangeHint")
         RangeHint(c);
+    else if (r.style == "buttonShade")
+        ButtonShade(c, r.sprite);
     else
         return false;
     return true;
