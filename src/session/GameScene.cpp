@@ -11,6 +11,7 @@
 #include "context/SceneContext.h"
 #include "economy_ui/HudView.h"
 #include "economy_ui/UIHelper.h"
+#include "enemies/BossHealthBarView.h"
 #include "enemies/EnemySceneSetup.h"
 #include "enemies/EnemySpawner.h"
 #include "platform/Layout.h"
@@ -64,6 +65,7 @@ std::unique_ptr<SceneContext> BuildGameScene(AppContext& app, const std::string&
     // The views that follow the board and the boss; they only show what the managers do.
     board->AddComponent<DropHints>(canvasManager, towers.templates, app.layouts, app.log);
     board->AddComponent<TowerSpawnerButtonView>(canvasManager, positions, game, app.wallet);
+    scene.AddComponent<BossHealthBarView>(scene, *spawner, app.localization);
     // The tutorial's layer lies over the HUD and the popups, so its highlight can point at either.
     Node& tutorialLayer = popupCanvas.AddChild(std::move(overlay));
     auto& tutorial =
