@@ -121,12 +121,25 @@ bool Driver::Execute(const std::string& rawLine) {
         if (!centreOf(t[1], at)) return Fail("no node " + t[1]);
         app.GetWorld().Pointer().Press(at);
         if (cmd == "tap") app.GetWorld().Pointer().Release(at);
-        lastPress_ = at;
+        pointerAt_ = at;
+        return true;
+    }
+    if (cmd == "move") {
+        Vec2 to;
+        if (t.size() != 2) return Fail("usage: move NAME");
+        auto& pointer = app.GetWorld().Pointer();
+        if (!pointer.IsDown()) return Fail("move: nothing is pressed");
+        if (!centreOf(t[1], to)) return Fail("no node " + t[1]);
+        // In steps, as a finger travels: a held tower starts its drag once past the threshold.
+        const Vec2 from = pointerAt_;
+        const int steps = 8;
+        for (int i = 1; i <= steps; ++i) pointer.Move(from + (to - from) * (static_cast<float>(i) / steps));
+        pointerAt_ = to;
         return true;
     }
     if (cmd == "release") {
         if (!app.GetWorld().Pointer().IsDown()) return Fail("release: nothing is pressed");
-        app.GetWorld().Pointer().Release(lastPress_);
+        app.GetWorld().Pointer().Release(pointerAt_);
         return true;
     }
     if (cmd == "drag") {

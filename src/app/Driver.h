@@ -29,7 +29,8 @@ private:
     AppHost& host_;
     std::ostream& out_;
     bool quit_ = false;
-    Vec2 lastPress_;
+    // Where the driver's pointer is: pressed there, or moved there since.
+    Vec2 pointerAt_;
 };
 
 // Tokens of a line: spaces separate, double quotes group ("a b"), and the last token of `type` and

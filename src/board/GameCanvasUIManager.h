@@ -7,6 +7,8 @@
 #include "board/BoardSide.h"
 #include "context/SceneBound.h"
 #include "platform/Component.h"
+#include "platform/Event.h"
+#include "platform/Geometry.h"
 #include "types/TowerTypes.h"
 
 namespace bv {
@@ -35,6 +37,15 @@ class GameCanvasUIManager : public Component, public SceneBound {
     Node* trash = nullptr;
     Node* towerSpawnerButton = nullptr;
     Node* dragLayer = nullptr;
+
+    // For the views that follow the board; no rule listens. A tower was picked up; the held tower
+    // was dragged to a point; it was let go at a point, whatever then became of it; the towers
+    // standing on the positions or the positions' locks changed (not while a tower is only carried
+    // off: it is either put down or comes back).
+    Event<UITower&> TowerPicked;
+    Event<Vec2> HeldTowerMoved;
+    Event<Vec2> TowerLetGo;
+    Event<> BoardChanged;
 
     // The tower in a position: its first child that is a tower and still in the game.
     static UITower* TowerIn(const Node* position);

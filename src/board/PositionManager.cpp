@@ -98,6 +98,7 @@ void PositionManager::Init() {
     LoadPositionsState(Scene().app.store);
     for (const BoardSide* side : canvas_.Sides())
         for (int i = 0; i < side->Count(); ++i) ShowState(*side, i);
+    canvas_.BoardChanged.Raise();
 }
 
 void PositionManager::LoadPositionsState(KeyedStore& store) {
@@ -136,6 +137,7 @@ bool PositionManager::ApplyState(BoardSide& side, int index, PositionState state
     it->second.IsLocked = state.IsLocked;
     it->second.Visible = state.Visible;
     ShowState(side, index);
+    canvas_.BoardChanged.Raise();
     return true;
 }
 

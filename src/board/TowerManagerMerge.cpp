@@ -76,6 +76,7 @@ UITower* TowerManager::TowerInstantiator(Node& position, int mergeLevel, const T
     node->AddComponent<UITowerDragHandler>(Scene());
     node->SetLocalPosition({0, 0});
     Node& placed = position.AddChild(std::move(node));
+    Canvas().BoardChanged.Raise();
 
     tower.SetMergeLevel(mergeLevel);
     float target = 1;
@@ -112,6 +113,7 @@ void TowerManager::TowerMerger(UITower& fixedTower, UITower& draggingTower) {
     Node& dragNode = draggingTower.GetNode();
     if (Node* position = fixedNode.Parent()) dragNode.SetParent(*position);
     dragNode.SetLocalPosition({0, 0});
+    Canvas().BoardChanged.Raise();
     fixedNode.raycastTarget = false;
     dragNode.raycastTarget = false;
     PlaySound("merge");

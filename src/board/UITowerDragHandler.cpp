@@ -36,6 +36,7 @@ void UITowerDragHandler::OnPointerDown(const PointerEvent&) {
     if (auto* fire = node.GetComponent<IFire>()) fire->ClearEnemiesQ();
     tower->ScaleUp();
     scene_.positions.SetTrashActive(true);
+    scene_.canvas.TowerPicked.Raise(*tower);
 }
 
 void UITowerDragHandler::OnBeginDrag(const PointerEvent&) {
@@ -53,10 +54,12 @@ void UITowerDragHandler::OnDrag(const PointerEvent& event) {
     if (demo) return;
     startDragging = true;
     GetNode().SetWorldPosition(event.position);
+    scene_.canvas.HeldTowerMoved.Raise(event.position);
 }
 
-void UITowerDragHandler::OnEndDrag(const PointerEvent&) {
+void UITowerDragHandler::OnEndDrag(const PointerEvent& event) {
     if (demo) return;
+    scene_.canvas.TowerLetGo.Raise(event.position);
     scene_.positions.SetTrashActive(false);
     Node& node = GetNode();
     UITower* tower = Tower();
@@ -74,14 +77,16 @@ void UITowerDragHandler::OnEndDrag(const PointerEvent&) {
         node.SetParent(*start);
         node.SetWorldPosition(startPosition);
         tower->doFire = scene_.canvas.IsFirePosition(start);
+        scene_.canvas.BoardChanged.Raise();
     }
     tower->ScaleDown();
     manager->DraggingTower = TowerRef();
 }
 
-void UITowerDragHandler::OnPointerUp(const PointerEvent&) {
+void UITowerDragHandler::OnPointerUp(const PointerEvent& event) {
     if (demo) return;
     if (!startDragging) {
+        scene_.canvas.TowerLetGo.Raise(event.position);
         scene_.positions.SetTrashActive(false);
         TowerManager& manager = scene_.towers;
         if (UITower* held = manager.DraggingTower.Get()) {

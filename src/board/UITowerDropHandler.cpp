@@ -25,7 +25,7 @@ Node* UITowerDropHandler::TowerObject() const {
     return t ? &t->GetNode() : nullptr;
 }
 
-void UITowerDropHandler::OnDrop(const PointerEvent&) {
+void UITowerDropHandler::OnDrop(const PointerEvent& event) {
     World& world = GetWorld();
     SceneContext& scene = canvas_.Scene();
     TowerManager* manager = &scene.towers;
@@ -42,6 +42,9 @@ void UITowerDropHandler::OnDrop(const PointerEvent&) {
         d->GetNode().Destroy();
         manager->DraggingTower = TowerRef();
         scene.positions.SetTrashActive(false);
+        // A tower thrown away hears no end of its drag.
+        canvas_.TowerLetGo.Raise(event.position);
+        canvas_.BoardChanged.Raise();
         return;
     }
 
@@ -57,6 +60,7 @@ void UITowerDropHandler::OnDrop(const PointerEvent&) {
     d->GetNode().SetLocalPosition({0, 0});
     d->doFire = toFire;
     if (!toFire) manager->AutoMerger(*d, false);
+    canvas_.BoardChanged.Raise();
     if (!t) return;
 
     // Swap: the tower that was here walks over to where the held one came from. It belongs to that
@@ -68,13 +72,15 @@ void UITowerDropHandler::OnDrop(const PointerEvent&) {
     if (!start || start->IsDestroyed()) return;
     t->GetNode().SetParent(*start, true);
     TowerRef moved = t->Ref();
+    GameCanvasUIManager* canvas = &canvas_;
     world.Tweening()
         .MoveTo(t->GetNode(), start->WorldPosition(), kSwapSeconds)
-        .OnComplete([moved, start, startIsFire, manager] {
+        .OnComplete([moved, start, startIsFire, manager, canvas] {
             UITower* tower = moved.Get();
             if (!tower || start->IsDestroyed() || tower->GetNode().Parent() != start) return;
             tower->GetNode().SetLocalPosition({0, 0});
             if (!startIsFire) manager->AutoMerger(*tower, false);
+            canvas->BoardChanged.Raise();
         });
 }
 

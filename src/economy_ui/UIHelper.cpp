@@ -1,5 +1,6 @@
 #include "economy_ui/UIHelper.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "economy_ui/PopupShieldText.h"
@@ -30,6 +31,30 @@ std::unique_ptr<Node> Copy(const Node& from) {
     n->text = from.text;
     for (const auto& child : from.Children()) n->AddChild(Copy(*child));
     return n;
+}
+
+// A line height this much larger is not worth a resize.
+constexpr float kUnweighed = 0.004f;
+
+float Weighed(float size, float weight) {
+    if (!(weight > 0)) return size;
+    return size + (UIHelper::kBigTextSize - size) * std::min(weight, 1.0f);
+}
+
+// A heavier text is drawn larger, its box and its picture with it, and over the lighter ones.
+void Weigh(Node& n, float weight) {
+    if (!(weight > 0) || !n.text || n.text->size <= 0) return;
+    const float to = Weighed(n.text->size, weight);
+    // Most hits are scratches: they keep the template as it is.
+    if (to - n.text->size < kUnweighed) return;
+    n.z += std::min(weight, 1.0f);
+    const float k = to / n.text->size;
+    n.text->size = to;
+    n.size = n.size * k;
+    for (const auto& child : n.Children()) {
+        child->size = child->size * k;
+        child->SetLocalPosition(child->LocalPosition() * k);
+    }
 }
 
 }  // namespace
@@ -82,9 +107,10 @@ Node* UIHelper::Notify(const std::string& text, PopupMode mode) {
 }
 
 Node* UIHelper::FloatingAt(const Node& prototype, bool shield, const std::string& text, Vec2 position,
-                           std::optional<Color> color, PopupMode mode) {
+                           std::optional<Color> color, PopupMode mode, float weight) {
     if (!loaded_) return nullptr;
     Node* n = Create(prototype, shield);
+    Weigh(*n, weight);
     n->SetWorldPosition(position);
     auto* popup = n->GetComponent<bv::PopupText>();
     popup->SetMode(mode);
@@ -94,14 +120,19 @@ Node* UIHelper::FloatingAt(const Node& prototype, bool shield, const std::string
     return n;
 }
 
-Node* UIHelper::PopupText(const std::string& text, Vec2 position, std::optional<Color> color,
-                          PopupMode mode) {
-    return FloatingAt(*floating_, false, text, position, color, mode);
+Node* UIHelper::PopupText(const std::string& text, Vec2 position, std::optional<Color> color, PopupMode mode,
+                          float weight) {
+    return FloatingAt(*floating_, false, text, position, color, mode, weight);
+}
+
+float UIHelper::FloatingTextSize(float weight) const {
+    const float size = floating_ && floating_->text ? floating_->text->size : TextPart{}.size;
+    return Weighed(size, weight);
 }
 
 Node* UIHelper::PopupShieldText(const std::string& text, Vec2 position, std::optional<Color> color,
-                                PopupMode mode) {
-    return FloatingAt(*shieldFloating_, true, text, position, color, mode);
+                                PopupMode mode, float weight) {
+    return FloatingAt(*shieldFloating_, true, text, position, color, mode, weight);
 }
 
 }  // namespace bv

@@ -23,6 +23,9 @@ class UIHelper : public Component {
 
     // Where the three templates live.
     static constexpr const char* kLayout = "feedback";
+    // The line height of a floating text of weight 1: over 3 % of the screen's 19.2 units, so the
+    // biggest hits read at arm's length on a phone.
+    static constexpr float kBigTextSize = 0.62f;
 
     // Loads the notice, floating-text and shield floating-text templates. False (logged) when the
     // layout lacks one of them; the texts are then not shown.
@@ -30,15 +33,20 @@ class UIHelper : public Component {
 
     // A notice at its designed place with the given mode, lasting 0.8 s before it leaves.
     Node* Notify(const std::string& text, PopupMode mode);
-    // A floating text at a world position, black unless a colour is given.
-    Node* PopupText(const std::string& text, Vec2 position, std::optional<Color> color, PopupMode mode);
+    // A floating text at a world position, black unless a colour is given. Its weight, from 0 to 1,
+    // takes its line height from the template's to kBigTextSize (see HitWeight).
+    Node* PopupText(const std::string& text, Vec2 position, std::optional<Color> color, PopupMode mode,
+                    float weight = 0);
     // The same over a shield picture (resisted and shielded hits).
-    Node* PopupShieldText(const std::string& text, Vec2 position, std::optional<Color> color, PopupMode mode);
+    Node* PopupShieldText(const std::string& text, Vec2 position, std::optional<Color> color, PopupMode mode,
+                          float weight = 0);
+    // The line height a floating text of that weight gets.
+    float FloatingTextSize(float weight) const;
 
   private:
     Node* Create(const Node& prototype, bool shield);
     Node* FloatingAt(const Node& prototype, bool shield, const std::string& text, Vec2 position,
-                     std::optional<Color> color, PopupMode mode);
+                     std::optional<Color> color, PopupMode mode, float weight);
 
     // The templates, built once; every text is a copy (a hit makes one, so this stays cheap).
     std::unique_ptr<Node> notice_, floating_, shieldFloating_;

@@ -176,12 +176,14 @@ void Enemy::ShowDamageNumber(double damage, TowerRace race, Vec2 position) {
     if (!wave) return;
     UIHelper* ui = &wave->Scene().ui;
     std::string text = NumberToDisplayText(damage);
-    Vec2 at{position.x, position.y + 0.4f};
+    const float weight = HitWeight(damage, originalHealth);
+    const float width = NumberTextWidth(text, ui->FloatingTextSize(weight));
+    Vec2 at{position.x + numbers_.Next(GetWorld().Now(), width, position.x), position.y + 0.4f};
     bool shieldStyle = race != TowerRace::Break && (isResistentEnemy || isShielded);
     if (shieldStyle)
-        ui->PopupShieldText(text, at, color, PopupMode::MoveUp);
+        ui->PopupShieldText(text, at, color, PopupMode::MoveUp, weight);
     else
-        ui->PopupText(text, at, color, PopupMode::MoveUp);
+        ui->PopupText(text, at, color, PopupMode::MoveUp, weight);
 }
 
 // --- poison and infection (one slot) --------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "economy_ui/DamageNumbers.h"
 #include "enemies/EnemyRef.h"
 #include "enemies/ITrap.h"
 #include "platform/Component.h"
@@ -136,6 +137,7 @@ class Enemy final : public Component, public ITrap {
     // waits; see PoisonRoutine).
     Poison* poison_ = nullptr;
     RoutineHandle movementSlot_;
+    DamageNumberStack numbers_;
 };
 
 // The health-bar colour for a filled fraction: green above 3/4, yellow above 1/2, orange above 1/4,

@@ -271,6 +271,7 @@ Enemy* EnemySpawner::CreateEnemy(const std::string& templateName, double health,
     enemy.SetHealth(health);
     enemy.SetID(id);
     spawnedEnemies.push_back(&enemy);
+    if (enemy.IsBoss()) BossAppeared.Raise(enemy);
     return &enemy;
 }
 

@@ -8,6 +8,7 @@
 
 #include "context/SceneBound.h"
 #include "platform/Component.h"
+#include "platform/Event.h"
 #include "platform/Geometry.h"
 #include "types/EnemyType.h"
 
@@ -72,6 +73,9 @@ class EnemySpawner : public Component, public SceneBound {
 
     // Called by an enemy that leaves the world, so the list never holds a removed enemy.
     void Forget(const Enemy* enemy);
+
+    // A boss has joined the road, its health set (for the HUD's boss bar; no rule listens).
+    Event<Enemy&> BossAppeared;
 
     void Awake() override;
     void OnDestroy() override;

@@ -1,14 +1,17 @@
 #include "session/GameScene.h"
 
+#include "board/DropHints.h"
 #include "board/GameCanvasUIManager.h"
 #include "board/PositionManager.h"
 #include "board/TowerManager.h"
+#include "board/TowerSpawnerButtonView.h"
 #include "cards/CardManager.h"
 #include "combat/CombatSceneSetup.h"
 #include "context/AppContext.h"
 #include "context/SceneContext.h"
 #include "economy_ui/HudView.h"
 #include "economy_ui/UIHelper.h"
+#include "enemies/BossHealthBarView.h"
 #include "enemies/EnemySceneSetup.h"
 #include "enemies/EnemySpawner.h"
 #include "platform/Layout.h"
@@ -59,6 +62,10 @@ std::unique_ptr<SceneContext> BuildGameScene(AppContext& app, const std::string&
         app.popups.SetCanvas(nullptr);
         return nullptr;
     }
+    // The views that follow the board and the boss; they only show what the managers do.
+    board->AddComponent<DropHints>(canvasManager, towers.templates, app.layouts, app.log);
+    board->AddComponent<TowerSpawnerButtonView>(canvasManager, positions, game, app.wallet);
+    scene.AddComponent<BossHealthBarView>(scene, *spawner, app.localization);
     // The tutorial's layer lies over the HUD and the popups, so its highlight can point at either.
     Node& tutorialLayer = popupCanvas.AddChild(std::move(overlay));
     auto& tutorial =

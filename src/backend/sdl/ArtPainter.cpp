@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "backend/sdl/BoardHintArt.h"
 #include "backend/sdl/Palette.h"
 #include "backend/sdl/SceneryArt.h"
 #include "backend/sdl/TutorialArt.h"
@@ -21,6 +22,7 @@ bool StartsWith(std::string_view s, std::string_view prefix) {
 }
 
 bool IsShape(std::string_view style) {
+    if (BoardHintArt::IsStyle(style)) return true;
     return style == "button" || style == "bar" || style == "panel" || style == "shade" || style == "badge" ||
            style == "slot" || style == "notice" || style == "healthBar" || style == "healthBarBack" ||
            style == "road" || style == "towerUpgradeFX" || style == "tutorialShade" ||
@@ -123,6 +125,7 @@ bool PaintSprite(const ArtRequest& r, Canvas& c) {
 }
 
 bool PaintStyle(const ArtRequest& r, Canvas& c) {
+    if (BoardHintArt::Paint(r, c)) return true;
     std::string_view st = r.style;
     if (st == "road")
         SceneryArt::Road(c, r.points, r.unit, r.area);
