@@ -52,6 +52,7 @@ void World::UnregisterComponent(Component* c) {
 }
 
 void World::ForgetNode(const Node* n) {
+    pointer_.Forget(n);
     zones_.RemoveZonesOf(n);
     tweens_.ForgetNode(n);
     for (auto& p : destroyQueue_)

@@ -31,6 +31,11 @@ class PointerInput {
     // The front-most node under p that takes pointer input, or null.
     Node* HitTest(Vec2 p) const;
     static constexpr float kDragThreshold = 0.1f;  // 10 px at the reference resolution
+    // A node under the finger that is freed (removed from the game while held) is let go of.
+    void Forget(const Node* n) {
+        if (ev_.pressed == n) ev_.pressed = nullptr;
+        if (ev_.dragged == n) ev_.dragged = nullptr;
+    }
 
   private:
     Node* HandlerFor(Node* hit) const;

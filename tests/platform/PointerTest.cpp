@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,34 @@ TEST(Pointer, FrontMostNodeIsHitFirst) {
     front.z = -1;  // drawn below now
     EXPECT_EQ(w.Pointer().HitTest({0, 0}), &back);
     EXPECT_EQ(w.Pointer().HitTest({1.5f, 1.5f}), &back);
+}
+
+}  // namespace
+}  // namespace bv
+
+namespace bv {
+namespace {
+
+// A node held under the finger that leaves the game and is freed is let go of: the rest of the
+// gesture reaches nothing freed (the sanitizer build checks the memory).
+TEST_F(Board, AHeldNodeThatIsFreedIsLetGoOf) {
+    for (bool dragging : {false, true}) {
+        Node* held = &slotA->CreateChild("held");
+        held->size = {0.8f, 0.8f};
+        held->raycastTarget = true;
+        held->z = 1;
+        held->AddComponent<Draggable>(&out);
+        out.clear();
+        w.Pointer().Press(slotA->WorldPosition());
+        if (dragging) w.Pointer().Move(slotA->WorldPosition() + Vec2{0.5f, 0});
+        held->Destroy();
+        w.Frame(kSimFrame);  // freed at the frame's end
+        w.Pointer().Move(slotB->WorldPosition());
+        w.Pointer().Release(slotB->WorldPosition());
+        EXPECT_EQ(out.front(), "down");
+        EXPECT_EQ(std::count(out.begin(), out.end(), "up"), 0) << "nothing reaches the freed node";
+        EXPECT_FALSE(w.Pointer().IsDown());
+    }
 }
 
 }  // namespace
