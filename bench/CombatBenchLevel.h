@@ -1,7 +1,7 @@
 #pragma once
 
 // A game on in-memory stores at an area-1 level, with twelve real towers of four races in the
-// fire positions: the load the combat benchmarks measure.
+// fire positions, all of them open: the load the combat step benchmarks measure.
 
 #include <memory>
 #include <stdexcept>
@@ -11,6 +11,7 @@
 
 #include "BenchServices.h"
 #include "board/GameCanvasUIManager.h"
+#include "board/PositionManager.h"
 #include "board/TowerManager.h"
 #include "board/UITower.h"
 #include "context/AppContext.h"
@@ -42,6 +43,9 @@ struct CombatBenchLevel : BenchServices {
         auto* canvas = &app->Scene()->canvas;
         if (canvas->fireArea.size() < 12) throw std::runtime_error("no board");
         for (auto [race, type] : kKinds) manager->ChangeActiveTower(race, type);
+        std::vector<int> all(12);
+        for (int i = 0; i < 12; ++i) all[static_cast<std::size_t>(i)] = i;
+        app->Scene()->positions.ChangeFireState(all, PositionState{false, true});
         for (std::size_t i = 0; i < 12; ++i) {
             auto [race, type] = kKinds[i % 4];
             UITower* t = manager->TowerInstantiator(*canvas->fireArea[i], mergeLevel,

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 #include <vector>
 
 #include "CombatBenchLevel.h"
@@ -76,6 +77,12 @@ struct Fight : bench::CombatBenchLevel {
         }
     }
 
+    int LiveEnemies() const {
+        int n = 0;
+        for (const Enemy* e : enemies) n += e->Exists();
+        return n;
+    }
+
     int ShotsAndTraps() const {
         int n = 0;
         for (const auto& child : layer->Children())
@@ -118,19 +125,31 @@ class Rewind {
         fight_.Frame(kPhysicsStep);
         sinceReset_ = 0;
         shotsAndTraps_ += fight_.ShotsAndTraps();
+        fewestEnemies_ = std::min(fewestEnemies_, fight_.LiveEnemies());
         ++resets_;
         if (timed) state.ResumeTiming();
     }
+    // Fails a measurement whose scene was not the one the name gives: all 60 enemies on the road at
+    // every rewind, and about 100 shots and traps (at least 90 on average).
     void Report(benchmark::State& state) const {
-        state.counters["zones"] = static_cast<double>(fight_.GetWorld().Zones().ZoneCount());
-        state.counters["shotsAndTraps"] =
+        const double shotsAndTraps =
             resets_ ? static_cast<double>(shotsAndTraps_) / resets_ : fight_.ShotsAndTraps();
+        const int enemies = std::min(fewestEnemies_, fight_.LiveEnemies());
+        if (enemies < 60 || shotsAndTraps < 90) {
+            const std::string why = "not the scene measured: as few as " + std::to_string(enemies) +
+                                    " enemies, " + std::to_string(shotsAndTraps) + " shots and traps";
+            state.SkipWithError(why.c_str());
+            return;
+        }
+        state.counters["zones"] = static_cast<double>(fight_.GetWorld().Zones().ZoneCount());
+        state.counters["shotsAndTraps"] = shotsAndTraps;
     }
 
   private:
     Fight& fight_;
     int sinceReset_ = 0;
     long resets_ = 0, shotsAndTraps_ = 0;
+    int fewestEnemies_ = 1 << 30;
 };
 
 // The physics step alone: every component's FixedUpdate (walking, shots flying and landing), the

@@ -1,41 +1,83 @@
-// The simulator's speed on an area-1 level with twelve towers firing: the game as the bot plays it
-// (level loop, waves, the twelve towers of four races in the fire positions, kills, passes and
-// losses), one game second of 1/60 s frames per iteration. The figure that counts is the counter
-// game_s_per_cpu_s: game seconds simulated per second of processor time, on one core.
+// The simulator's speed on a busy area-1 level: the game as brimvale-sim runs it (the level loop,
+// the level's wave, kills and their rewards) on a full board (app/BusyBoard.h): 15 towers in the
+// merge positions, 12 of four races firing from the fire positions, about 60 enemies of the level
+// walking the road, their shots, traps and floating numbers. One iteration is one game second of
+// 1/60 s frames. The figure that counts is game_s_per_cpu_s: game seconds simulated per second of
+// processor time, on one core.
+//
+// The road is kept full (BusyRoad, looking in the frame every quarter of a second as the waves'
+// spawning would): enemies killed or about to reach the end are replaced at the start, so the level
+// is neither passed nor lost and the board is never reset. The scene is counted after every
+// iteration, outside the timing; a measurement whose scene was less busy than a full board fails
+// (see Busyness for the claims), and the counts are reported. The shots are the fire towers'
+// attacks, taken from their animators at every count as a front-end would.
 #include <benchmark/benchmark.h>
 
 #include <ctime>
+#include <string>
 
-#include "CombatBenchLevel.h"
+#include "BenchServices.h"
+#include "app/BusyBoard.h"
+#include "app/SceneCensus.h"
+#include "context/SceneContext.h"
+#include "platform/World.h"
+#include "session/GameApp.h"
 
 namespace bv {
 namespace {
 
-void BM_Simulator_Area1Level_12TowersFiring(benchmark::State& state) {
-    // Level 45 has waves of sixteen enemies of 1650 health; towers of merge level 4 wear them down
-    // without clearing them, so the level is fought again and again (the first level of its round
-    // is never left by a loss) and the towers keep firing.
-    bench::CombatBenchLevel level(45, 4);
-    for (int i = 0; i < 60 * 10; ++i) level.Frame(kSimFrame);  // into the first wave
-    auto shots = [&level] {
-        std::size_t n = 0;
-        for (UITower* t : level.towers) n += t->GetNode().animator->triggers.size();
-        return static_cast<double>(n);
-    };
-    const double shotsBefore = shots();
-    double gameSeconds = 0;
-    std::clock_t cpu = std::clock();
-    for (auto _ : state) {
-        for (int i = 0; i < 60; ++i) level.Frame(kSimFrame);
-        gameSeconds += 1;
-    }
-    double cpuSeconds = static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC;
-    state.counters["game_s_per_cpu_s"] = cpuSeconds > 0 ? gameSeconds / cpuSeconds : 0;
-    state.counters["shots_per_game_s"] = gameSeconds > 0 ? (shots() - shotsBefore) / gameSeconds : 0;
-    state.counters["level"] = level.Game().CurrentLevelNumber();
+double ThreadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
+void BM_Simulator_Area1Level_12TowersFiring(benchmark::State& state) {
+    bench::BenchServices services;
+    for (const auto& [key, value] : BusyBoard::Prefs()) services.storage.prefs.SetInt(key, value);
+    for (const auto& [key, json] : BusyBoard::Records()) services.storage.keyed.Set(key, json);
+    GameApp app(services.Services());
+    std::string error;
+    if (!app.Boot(&error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    auto frame = [&] {
+        services.clock.AdvanceTicks(kSimFrame);
+        app.Frame(kSimFrame);
+    };
+    // Into the level's wave, which clears the road when it starts; then the road is filled along
+    // its whole length (34 s from end to end).
+    for (int i = 0; i < 60 * 6; ++i) frame();
+    SceneContext& scene = *app.Scene();
+    scene.scene.CreateChild("BusyRoad").AddComponent<BusyRoad>(scene);
+    for (int i = 0; i < 60 * 40; ++i) frame();
+    SceneCounter counter(ShotCount::AttackTriggers);
+    counter.Count(scene);
+
+    Busyness busy;
+    double cpuSeconds = 0, gameSeconds = 0;
+    for (auto _ : state) {
+        const double begin = ThreadCpuSeconds();
+        for (int i = 0; i < 60; ++i) frame();
+        const double frames = ThreadCpuSeconds() - begin;
+        busy.Add(counter.Count(scene));
+        state.SetIterationTime(frames);
+        cpuSeconds += frames;
+        gameSeconds += 1;
+    }
+    if (std::string shortfall = busy.Shortfall(); !shortfall.empty()) {
+        state.SkipWithError(shortfall.c_str());
+        return;
+    }
+    state.counters["game_s_per_cpu_s"] = cpuSeconds > 0 ? gameSeconds / cpuSeconds : 0;
+    for (const auto& [name, value] : busy.Figures(gameSeconds)) state.counters[name] = value;
+    state.counters["level"] = busy.Level();
+}
+
+// The iteration's time is the processor time of its frames alone (the counting left out).
 BENCHMARK(BM_Simulator_Area1Level_12TowersFiring)
+    ->UseManualTime()
     ->Repetitions(5)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);

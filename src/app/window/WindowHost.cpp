@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <ctime>
 #include <sstream>
+#include <string>
 #include <vector>
 
+#include "app/BusyBoard.h"
 #include "app/Driver.h"
+#include "app/SceneCensus.h"
+#include "context/SceneContext.h"
 #include "platform/World.h"
 
 namespace bv {
@@ -133,30 +137,39 @@ int WindowHost::RunInteractive(int fpsCap) {
 
 bool WindowHost::RunBench(int frames, std::string* report) {
     if (!window_.IsOpen()) return false;
-    // Set a busy board up the way a player would, through the automation driver: plenty of energy
-    // and a later level (more fire positions, tougher enemies), towers created, some moved to fire
-    // positions, the merge area refilled, and the wave let in. Steps the game cannot take yet fail
-    // quietly.
+    auto fail = [&](const std::string& why) {
+        if (report) *report = "bench-frames: " + why;
+        return false;
+    };
+    // The full board of the frame benchmarks (app/BusyBoard.h), set up as the profile of a player
+    // of this version holds it (a player of an old one would get the update reward's popup, which
+    // pauses play): its preferences and records stored through the automation driver, then the
+    // game started again on them.
     std::ostringstream sink;
     Driver driver(*this, sink);
-    for (const char* line : {"pref set Eng int 1000000", "pref set CL int 22", "restart", "advance 0.5",
-                             "tap IconMessagePopup/button/0", "advance 1.5"})
-        driver.Execute(line);
-    auto create = [&](int n) {
-        for (int i = 0; i < n; ++i) {
-            driver.Execute("tap towerSpawnerButton");
-            AppHost::Advance(0.05);
-        }
-    };
-    create(15);
-    for (int i = 0; i < 12; ++i)
-        driver.Execute("drag mergeArea/" + std::to_string(i) + " fireArea/" + std::to_string(i));
-    create(15);
-    AppHost::Advance(4);
+    std::vector<std::string> setUp{"pref set VCode int " + std::to_string(App().Build().VERSON_CODE)};
+    for (const auto& [key, value] : BusyBoard::Prefs())
+        setUp.push_back("pref set " + key + " int " + std::to_string(value));
+    for (const auto& [key, json] : BusyBoard::Records()) setUp.push_back("store set " + key + " " + json);
+    setUp.push_back("restart");
+    for (const std::string& line : setUp)
+        if (!driver.Execute(line))
+            return fail("setting the board up failed at \"" + line + "\": " + sink.str());
+    // Into the level's wave, which clears the road when it starts; then the road is filled along
+    // its whole length.
+    AppHost::Advance(6);
+    SceneContext* scene = App().Scene();
+    if (!scene) return fail("the game has no scene");
+    scene->scene.CreateChild("BusyRoad").AddComponent<BusyRoad>(*scene);
+    AppHost::Advance(40);
     for (int i = 0; i < 30; ++i) {  // warm the texture caches
         Frame(kSimFrame);
         Draw();
     }
+    // Counted after every frame, outside the timing.
+    SceneCounter counter(ShotCount::NewProjectiles);
+    counter.Count(*scene);
+    Busyness busy;
     std::vector<double> total, rules, drawing;
     for (int i = 0; i < frames; ++i) {
         double t0 = ThreadCpuMs();
@@ -167,6 +180,7 @@ bool WindowHost::RunBench(int frames, std::string* report) {
         total.push_back(t2 - t0);
         rules.push_back(t1 - t0);
         drawing.push_back(t2 - t1);
+        busy.Add(counter.Count(*scene));
     }
     auto quantile = [](std::vector<double> v, double q) {
         std::sort(v.begin(), v.end());
@@ -179,9 +193,14 @@ bool WindowHost::RunBench(int frames, std::string* report) {
     out << "bench-frames: " << frames << " frames at " << Box().OutputWidth() << "x" << Box().OutputHeight()
         << " (" << RendererName() << "), CPU time per frame (rules + drawing): median " << at(0.5)
         << " ms, p95 " << at(0.95) << " ms (rules " << quantile(rules, 0.5) << " ms, drawing "
-        << quantile(drawing, 0.5) << " ms); " << Scene()->NodesDrawn() << " nodes drawn";
+        << quantile(drawing, 0.5) << " ms); " << Scene()->NodesDrawn() << " nodes drawn; the board:";
+    out.precision(1);
+    for (const auto& [name, value] : busy.Figures(TicksToSeconds(kSimFrame * frames)))
+        out << " " << name << "=" << value;
+    const std::string shortfall = busy.Shortfall();
+    if (!shortfall.empty()) out << "; " << shortfall;
     if (report) *report = out.str();
-    return true;
+    return shortfall.empty();
 }
 
 }  // namespace bv

@@ -38,8 +38,9 @@ class WindowHost : public AppHost, private WindowListener {
     // The interactive loop: real time, paced to the display (or to fpsCap), until closed. While
     // the application is paused it runs no frames and waits for events.
     int RunInteractive(int fpsCap);
-    // Runs `frames` frames of rules + drawing and writes the median and 95th percentile of the CPU
-    // time per frame to *report.
+    // Runs `frames` frames of rules + drawing on the full board (app/BusyBoard.h) and writes the
+    // median and 95th percentile of the CPU time per frame, and what the board held, to *report.
+    // False when the board could not be set up or was less busy than a full board.
     bool RunBench(int frames, std::string* report);
 
     SDL_Renderer* Renderer() const { return window_.Renderer(); }
