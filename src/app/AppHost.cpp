@@ -1,7 +1,5 @@
 #include "app/AppHost.h"
 
-#include <sys/stat.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +7,7 @@
 
 #include "backend/native/FileAssets.h"
 #include "backend/native/JsonLinesAnalytics.h"
+#include "backend/native/PrefSecrets.h"
 #include "backend/native/SettingsFiles.h"
 #include "backend/native/SqliteProfileStorage.h"
 #include "backend/native/SystemClock.h"
@@ -42,39 +41,6 @@ bool AppHost::LoadSettings(std::string* error) {
     return true;
 }
 
-namespace {
-
-// A fresh profile gets its own preference password and salt, kept in the profile's settings file
-// and readable by the player alone: nothing secret ships with the game.
-bool EnsurePrefSecrets(const std::string& profileDir, Settings& settings, Random& random, std::string* error) {
-    if (settings.Has("PREFS_PASSWORD") && settings.Has("PREFS_SALT")) return true;
-    auto letters = [&](int n) {
-        std::string s;
-        for (int i = 0; i < n; ++i) s += static_cast<char>('a' + random.Range(0, 26));
-        return s;
-    };
-    std::string path = profileDir + "/settings.json";
-    nlohmann::json doc = nlohmann::json::object();
-    if (std::ifstream in(path); in) {
-        doc = nlohmann::json::parse(in, nullptr, false);
-        if (doc.is_discarded() || !doc.is_object()) doc = nlohmann::json::object();
-    }
-    if (!settings.Has("PREFS_PASSWORD")) doc["PREFS_PASSWORD"] = letters(1) + "-" + letters(8);
-    if (!settings.Has("PREFS_SALT")) doc["PREFS_SALT"] = letters(8);
-    std::ofstream out(path, std::ios::trunc);
-    if (!out) {
-        if (error) *error = "cannot write the settings file " + path;
-        return false;
-    }
-    out << doc.dump(2) << "\n";
-    out.close();
-    ::chmod(path.c_str(), 0600);
-    settings.Merge(doc);
-    return true;
-}
-
-}  // namespace
-
 bool AppHost::OpenProfile(std::string* error) {
     std::error_code ec;
     fs::create_directories(profileDir_, ec);
@@ -106,7 +72,7 @@ bool AppHost::BootGame(std::string* error) {
         clock_ = std::make_unique<SystemClock>();
     }
     random_.Seed(static_cast<std::uint64_t>(settings_.GetInt("SEED", 20261222)));
-    if (!EnsurePrefSecrets(profileDir_, settings_, random_, error)) return false;
+    if (!EnsurePrefSecrets(profileDir_, settings_, error)) return false;
     std::string openError;
     storage_ = SqliteProfileStorage::Open(profileDir_, settings_.GetString("PREFS_PASSWORD"),
                                           settings_.GetString("PREFS_SALT"), log_, &openError);
