@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <vector>
 
 #include "backend/native/FileAssets.h"
 #include "backend/native/JsonLinesAnalytics.h"
@@ -33,9 +34,13 @@ bool AppHost::LoadSettings(std::string* error) {
     const char* env = std::getenv("BRIMVALE_ASSETS");
     assetDir_ = env && *env ? env : BRIMVALE_DEFAULT_ASSETS;
     assets_ = std::make_unique<FileAssets>(assetDir_);
-    if (!LoadSettingsFile(assetDir_ + "/settings.json", true, settings_, error)) return false;
-    if (!LoadSettingsFile(profileDir_ + "/settings.json", false, settings_, error)) return false;
-    if (options_.settingsFile && !LoadSettingsFile(*options_.settingsFile, true, settings_, error)) return false;
+    std::vector<std::string> warnings;
+    bool loaded = LoadSettingsFile(assetDir_ + "/settings.json", true, settings_, error, &warnings) &&
+                  LoadSettingsFile(profileDir_ + "/settings.json", false, settings_, error, &warnings) &&
+                  (!options_.settingsFile ||
+                   LoadSettingsFile(*options_.settingsFile, true, settings_, error, &warnings));
+    for (const auto& warning : warnings) log_.Warning(warning);
+    if (!loaded) return false;
     for (auto& [name, value] : options_.sets) settings_.SetFromText(name, value);
     if (options_.seed) settings_.Set("SEED", static_cast<long long>(*options_.seed));
     return true;
