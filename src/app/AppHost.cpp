@@ -9,6 +9,7 @@
 #include "backend/native/FileAssets.h"
 #include "backend/native/JsonLinesAnalytics.h"
 #include "backend/native/PrefSecrets.h"
+#include "backend/native/ProfileLock.h"
 #include "backend/native/SettingsFiles.h"
 #include "backend/native/SqliteProfileStorage.h"
 #include "backend/native/SystemClock.h"
@@ -65,6 +66,20 @@ bool AppHost::OpenProfile(std::string* error) {
     return true;
 }
 
+bool AppHost::LockProfile(std::string* error) {
+    ProfileLock::Outcome outcome;
+    std::string why;
+    lock_ = ProfileLock::Take(profileDir_, &outcome, &why);
+    if (outcome == ProfileLock::Outcome::InUse) {
+        if (error) *error = why;
+        return false;
+    }
+    // A file system without locks should not keep the player from the game.
+    if (outcome == ProfileLock::Outcome::Unlockable)
+        std::cerr << "[warning] " << why << "; playing unlocked\n";
+    return true;
+}
+
 bool AppHost::BootGame(std::string* error) {
     // The real-time clock of play is the system's; scripts and the simulator run on a virtual one,
     // which a restart keeps: time away, booster ends and boss-fail times rest on the wall clock
@@ -93,6 +108,7 @@ bool AppHost::BootGame(std::string* error) {
 bool AppHost::Start(std::string* error) {
     profileDir_ = options_.profile ? *options_.profile : DefaultProfileDir();
     if (!OpenProfile(error)) return false;
+    if (!LockProfile(error)) return false;
     logFile_ = std::fopen((profileDir_ + "/brimvale.log").c_str(), "a");
     log_.AddSink([this](const LogLine& line) {
         std::string text = Log::Format(line) + "\n";
@@ -119,6 +135,7 @@ void AppHost::Shutdown() {
     if (app_) app_->Quit();
     app_.reset();
     storage_.reset();
+    lock_.reset();
     if (logFile_) {
         std::fclose(logFile_);
         logFile_ = nullptr;
