@@ -1,6 +1,8 @@
 #include "app/AppHost.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -110,6 +112,7 @@ bool AppHost::Start(std::string* error) {
     if (!OpenProfile(error)) return false;
     if (!LockProfile(error)) return false;
     logFile_ = std::fopen((profileDir_ + "/brimvale.log").c_str(), "a");
+    const int logOpenError = errno;
     log_.AddSink([this](const LogLine& line) {
         std::string text = Log::Format(line) + "\n";
         if (logFile_) {
@@ -118,8 +121,16 @@ bool AppHost::Start(std::string* error) {
         }
         if (line.level != LogLevel::Info || std::getenv("BRIMVALE_VERBOSE")) std::cerr << text;
     });
+    // Both files are for reading afterwards: without one the game still plays, and the player is told.
+    if (!logFile_)
+        log_.Warning("cannot open the log file " + profileDir_ + "/brimvale.log (" +
+                     std::strerror(logOpenError) + "); going on without it");
     if (!LoadSettings(error)) return false;
+    errno = 0;
     analyticsFile_ = std::make_unique<JsonLinesAnalytics>(profileDir_ + "/analytics.jsonl");
+    if (!analyticsFile_->IsOpen())
+        log_.Warning("cannot open the analytics file " + profileDir_ + "/analytics.jsonl (" +
+                     std::strerror(errno) + "); going on without it");
     analytics_.Add(analyticsFile_.get());
     return BootGame(error);
 }
