@@ -8,6 +8,7 @@
 #include <iostream>
 #include <vector>
 
+#include "app/KnownSettings.h"
 #include "backend/native/FileAssets.h"
 #include "backend/native/JsonLinesAnalytics.h"
 #include "backend/native/PrefSecrets.h"
@@ -44,7 +45,25 @@ bool AppHost::LoadSettings(std::string* error) {
                    LoadSettingsFile(*options_.settingsFile, true, settings_, error, &warnings));
     for (const auto& warning : warnings) log_.Warning(warning);
     if (!loaded) return false;
-    for (auto& [name, value] : options_.sets) settings_.SetFromText(name, value);
+    for (auto& [name, text] : options_.sets) {
+        Settings one;
+        one.SetFromText(name, text);
+        const nlohmann::json& value = one.All().at(name);
+        // Name the setting, never echo the value: it may be a password.
+        SettingVerdict verdict = CheckSetting(name, value);
+        if (verdict.fit == SettingFit::Unusable) {
+            std::string line = "--set " + name + " needs " + verdict.needs;
+            if (name == "SEED") {
+                if (error) *error = line;
+                return false;
+            }
+            log_.Warning(line + "; this one is ignored");
+            continue;
+        }
+        if (verdict.fit == SettingFit::Unknown)
+            log_.Warning("--set " + name + ": the game reads no setting of that name");
+        settings_.Set(name, value);
+    }
     if (options_.seed) settings_.Set("SEED", static_cast<long long>(*options_.seed));
     return true;
 }
