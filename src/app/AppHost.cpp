@@ -1,14 +1,18 @@
 #include "app/AppHost.h"
 
-#include <sys/stat.h>
-
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <vector>
 
+#include "app/KnownSettings.h"
 #include "backend/native/FileAssets.h"
 #include "backend/native/JsonLinesAnalytics.h"
+#include "backend/native/PrefSecrets.h"
+#include "backend/native/ProfileLock.h"
 #include "backend/native/SettingsFiles.h"
 #include "backend/native/SqliteProfileStorage.h"
 #include "backend/native/SystemClock.h"
@@ -34,46 +38,35 @@ bool AppHost::LoadSettings(std::string* error) {
     const char* env = std::getenv("BRIMVALE_ASSETS");
     assetDir_ = env && *env ? env : BRIMVALE_DEFAULT_ASSETS;
     assets_ = std::make_unique<FileAssets>(assetDir_);
-    if (!LoadSettingsFile(assetDir_ + "/settings.json", true, settings_, error)) return false;
-    if (!LoadSettingsFile(profileDir_ + "/settings.json", false, settings_, error)) return false;
-    if (options_.settingsFile && !LoadSettingsFile(*options_.settingsFile, true, settings_, error)) return false;
-    for (auto& [name, value] : options_.sets) settings_.SetFromText(name, value);
+    std::vector<std::string> warnings;
+    bool loaded = LoadSettingsFile(assetDir_ + "/settings.json", true, settings_, error, &warnings) &&
+                  LoadSettingsFile(profileDir_ + "/settings.json", false, settings_, error, &warnings) &&
+                  (!options_.settingsFile ||
+                   LoadSettingsFile(*options_.settingsFile, true, settings_, error, &warnings));
+    for (const auto& warning : warnings) log_.Warning(warning);
+    if (!loaded) return false;
+    for (auto& [name, text] : options_.sets) {
+        Settings one;
+        one.SetFromText(name, text);
+        const nlohmann::json& value = one.All().at(name);
+        // Name the setting, never echo the value: it may be a password.
+        SettingVerdict verdict = CheckSetting(name, value);
+        if (verdict.fit == SettingFit::Unusable) {
+            std::string line = "--set " + name + " needs " + verdict.needs;
+            if (name == "SEED") {
+                if (error) *error = line;
+                return false;
+            }
+            log_.Warning(line + "; this one is ignored");
+            continue;
+        }
+        if (verdict.fit == SettingFit::Unknown)
+            log_.Warning("--set " + name + ": the game reads no setting of that name");
+        settings_.Set(name, value);
+    }
     if (options_.seed) settings_.Set("SEED", static_cast<long long>(*options_.seed));
     return true;
 }
-
-namespace {
-
-// A fresh profile gets its own preference password and salt, kept in the profile's settings file
-// and readable by the player alone: nothing secret ships with the game.
-bool EnsurePrefSecrets(const std::string& profileDir, Settings& settings, Random& random, std::string* error) {
-    if (settings.Has("PREFS_PASSWORD") && settings.Has("PREFS_SALT")) return true;
-    auto letters = [&](int n) {
-        std::string s;
-        for (int i = 0; i < n; ++i) s += static_cast<char>('a' + random.Range(0, 26));
-        return s;
-    };
-    std::string path = profileDir + "/settings.json";
-    nlohmann::json doc = nlohmann::json::object();
-    if (std::ifstream in(path); in) {
-        doc = nlohmann::json::parse(in, nullptr, false);
-        if (doc.is_discarded() || !doc.is_object()) doc = nlohmann::json::object();
-    }
-    if (!settings.Has("PREFS_PASSWORD")) doc["PREFS_PASSWORD"] = letters(1) + "-" + letters(8);
-    if (!settings.Has("PREFS_SALT")) doc["PREFS_SALT"] = letters(8);
-    std::ofstream out(path, std::ios::trunc);
-    if (!out) {
-        if (error) *error = "cannot write the settings file " + path;
-        return false;
-    }
-    out << doc.dump(2) << "\n";
-    out.close();
-    ::chmod(path.c_str(), 0600);
-    settings.Merge(doc);
-    return true;
-}
-
-}  // namespace
 
 bool AppHost::OpenProfile(std::string* error) {
     std::error_code ec;
@@ -94,6 +87,20 @@ bool AppHost::OpenProfile(std::string* error) {
     return true;
 }
 
+bool AppHost::LockProfile(std::string* error) {
+    ProfileLock::Outcome outcome;
+    std::string why;
+    lock_ = ProfileLock::Take(profileDir_, &outcome, &why);
+    if (outcome == ProfileLock::Outcome::InUse) {
+        if (error) *error = why;
+        return false;
+    }
+    // A file system without locks should not keep the player from the game.
+    if (outcome == ProfileLock::Outcome::Unlockable)
+        std::cerr << "[warning] " << why << "; playing unlocked\n";
+    return true;
+}
+
 bool AppHost::BootGame(std::string* error) {
     // The real-time clock of play is the system's; scripts and the simulator run on a virtual one,
     // which a restart keeps: time away, booster ends and boss-fail times rest on the wall clock
@@ -106,7 +113,7 @@ bool AppHost::BootGame(std::string* error) {
         clock_ = std::make_unique<SystemClock>();
     }
     random_.Seed(static_cast<std::uint64_t>(settings_.GetInt("SEED", 20261222)));
-    if (!EnsurePrefSecrets(profileDir_, settings_, random_, error)) return false;
+    if (!EnsurePrefSecrets(profileDir_, settings_, error)) return false;
     std::string openError;
     storage_ = SqliteProfileStorage::Open(profileDir_, settings_.GetString("PREFS_PASSWORD"),
                                           settings_.GetString("PREFS_SALT"), log_, &openError);
@@ -122,7 +129,9 @@ bool AppHost::BootGame(std::string* error) {
 bool AppHost::Start(std::string* error) {
     profileDir_ = options_.profile ? *options_.profile : DefaultProfileDir();
     if (!OpenProfile(error)) return false;
+    if (!LockProfile(error)) return false;
     logFile_ = std::fopen((profileDir_ + "/brimvale.log").c_str(), "a");
+    const int logOpenError = errno;
     log_.AddSink([this](const LogLine& line) {
         std::string text = Log::Format(line) + "\n";
         if (logFile_) {
@@ -131,8 +140,16 @@ bool AppHost::Start(std::string* error) {
         }
         if (line.level != LogLevel::Info || std::getenv("BRIMVALE_VERBOSE")) std::cerr << text;
     });
+    // Both files are for reading afterwards: without one the game still plays, and the player is told.
+    if (!logFile_)
+        log_.Warning("cannot open the log file " + profileDir_ + "/brimvale.log (" +
+                     std::strerror(logOpenError) + "); going on without it");
     if (!LoadSettings(error)) return false;
+    errno = 0;
     analyticsFile_ = std::make_unique<JsonLinesAnalytics>(profileDir_ + "/analytics.jsonl");
+    if (!analyticsFile_->IsOpen())
+        log_.Warning("cannot open the analytics file " + profileDir_ + "/analytics.jsonl (" +
+                     std::strerror(errno) + "); going on without it");
     analytics_.Add(analyticsFile_.get());
     return BootGame(error);
 }
@@ -148,6 +165,7 @@ void AppHost::Shutdown() {
     if (app_) app_->Quit();
     app_.reset();
     storage_.reset();
+    lock_.reset();
     if (logFile_) {
         std::fclose(logFile_);
         logFile_ = nullptr;

@@ -17,6 +17,7 @@ namespace bv {
 class SqliteProfileStorage;
 class FileAssets;
 class JsonLinesAnalytics;
+class ProfileLock;
 
 // Everything a program wires around the game: settings, the profile's stores, the clocks, the
 // logs and analytics sinks. Both programs use it; the window program adds drawing and input.
@@ -56,6 +57,7 @@ protected:
 private:
     bool LoadSettings(std::string* error);
     bool OpenProfile(std::string* error);
+    bool LockProfile(std::string* error);
     bool BootGame(std::string* error);
 
     CommandLine options_;
@@ -65,6 +67,7 @@ private:
     std::unique_ptr<Clock> clock_;
     ManualClock* manualClock_ = nullptr;
     Random random_;
+    std::unique_ptr<ProfileLock> lock_;  // held from Start to Shutdown, across restarts
     std::unique_ptr<SqliteProfileStorage> storage_;
     std::unique_ptr<FileAssets> assets_;
     RecordingAnalytics recorder_;

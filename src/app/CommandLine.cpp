@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <string_view>
 
@@ -12,6 +13,14 @@ bool ParseInt(const std::string& s, long long& out) {
     char* end = nullptr;
     out = std::strtoll(s.c_str(), &end, 10);
     return end && *end == '\0';
+}
+
+// Digits only: strtoull would take a sign or spaces, and clamp what does not fit to the largest value.
+bool ParseUnsigned64(const std::string& s, unsigned long long& out) {
+    if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos) return false;
+    errno = 0;
+    out = std::strtoull(s.c_str(), nullptr, 10);
+    return errno != ERANGE;
 }
 
 bool ParseDouble(const std::string& s, double& out) {
@@ -71,9 +80,10 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, Program progr
             if (!value(v)) return fail("--profile needs a folder");
             cl.profile = v;
         } else if (a == "--seed") {
-            long long n;
-            if (!value(v) || !ParseInt(v, n) || n < 0) return fail("--seed needs a whole number of 0 or more");
-            cl.seed = static_cast<unsigned long long>(n);
+            unsigned long long n;
+            if (!value(v) || !ParseUnsigned64(v, n))
+                return fail("--seed needs a whole number from 0 to 18446744073709551615");
+            cl.seed = n;
         } else if (a == "--settings") {
             if (!value(v)) return fail("--settings needs a file name");
             cl.settingsFile = v;

@@ -11,15 +11,25 @@
 
 namespace bv {
 
+namespace {
+
+// A script saved on Windows ends its lines in \r\n; the \r is one more space. Every character is
+// either a space or part of a token, so each pass of the loop below takes at least one.
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+}  // namespace
+
 std::vector<std::string> SplitCommand(const std::string& line, std::size_t maxTokens) {
     std::vector<std::string> out;
     std::size_t i = 0;
     while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        while (i < line.size() && IsBlank(line[i])) ++i;
         if (i >= line.size()) break;
         if (maxTokens && out.size() + 1 == maxTokens) {
             std::string rest = line.substr(i);
-            while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r')) rest.pop_back();
+            while (!rest.empty() && IsBlank(rest.back())) rest.pop_back();
             out.push_back(rest);
             break;
         }
@@ -29,7 +39,7 @@ std::vector<std::string> SplitCommand(const std::string& line, std::size_t maxTo
             while (i < line.size() && line[i] != '"') tok += line[i++];
             ++i;
         } else {
-            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') tok += line[i++];
+            while (i < line.size() && !IsBlank(line[i])) tok += line[i++];
         }
         out.push_back(tok);
     }
@@ -37,6 +47,11 @@ std::vector<std::string> SplitCommand(const std::string& line, std::size_t maxTo
 }
 
 namespace {
+
+// One command runs what it asks for before the next is read, so an amount of time has a ceiling:
+// a game day of frames per advance (far more than any level lasts), ten years of wall clock.
+constexpr double kMostAdvanceSeconds = 86400;
+constexpr double kMostWallclockSeconds = 10 * 365.25 * 86400;
 
 bool ParseNumber(const std::string& s, double& out) {
     if (s.empty()) return false;
@@ -88,14 +103,16 @@ bool Driver::Execute(const std::string& rawLine) {
 
     if (cmd == "advance") {
         double s;
-        if (t.size() != 2 || !ParseNumber(t[1], s) || s < 0) return Fail("usage: advance SECONDS");
+        if (t.size() != 2 || !ParseNumber(t[1], s) || s < 0 || s > kMostAdvanceSeconds)
+            return Fail("usage: advance SECONDS, from 0 to 86400 (one game day) at a time");
         host_.Advance(s);
         return true;
     }
     if (cmd == "wallclock") {
         double s;
-        if (t.size() != 2 || t[1].empty() || t[1][0] != '+' || !ParseNumber(t[1].substr(1), s) || s < 0)
-            return Fail("usage: wallclock +SECONDS");
+        if (t.size() != 2 || t[1].empty() || t[1][0] != '+' || !ParseNumber(t[1].substr(1), s) || s < 0 ||
+            s > kMostWallclockSeconds)
+            return Fail("usage: wallclock +SECONDS, from 0 to 315576000 (ten years) at a time");
         host_.MoveWallClock(s);
         return true;
     }

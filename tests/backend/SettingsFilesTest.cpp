@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "backend/ScratchFolder.h"
@@ -67,6 +69,62 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadSettingsFile,
                                            BadFile{"ArrayNotObject", "[1, 2]", true},
                                            BadFile{"PlainString", "\"Test\"", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SettingsFiles, AMalformedFileIsPlacedByLineAndColumnNeverQuoted) {
+    struct Case {
+        const char* text;
+        const char* where;
+    };
+    // The parser's own messages quote the token it stopped in: here, the password.
+    const Case cases[] = {
+        {"{\"PREFS_PASSWORD\": \"q-secretxy", "line 1, column 31"},
+        {"{\n  \"PREFS_PASSWORD\": \"q-secretxy\n\",  \"PREFS_SALT\": \"saltsalt\"}", "line 2, column 32"},
+        {"{\n  \"PREFS_PASSWORD\": \"q-secretxy\"\n  \"PREFS_SALT\": \"saltsalt\"\n}", "line 3, column 14"},
+    };
+    for (const auto& c : cases) {
+        ScratchFolder folder("settings");
+        auto path = folder / "settings.json";
+        WriteFile(path, c.text);
+        Settings settings;
+        std::string error;
+        EXPECT_FALSE(LoadSettingsFile(path.string(), false, settings, &error));
+        EXPECT_NE(error.find(path.string()), std::string::npos) << error;
+        EXPECT_NE(error.find(c.where), std::string::npos) << error;
+        for (const char* secret : {"secret", "salt", "PREFS"})
+            EXPECT_EQ(error.find(secret), std::string::npos) << error;
+    }
+}
+
+TEST(SettingsFiles, SecretsOthersMayReadLoadWithAWarningNamingTheFile) {
+    struct Case {
+        const char* text;
+        unsigned mode;
+        bool warned;
+    };
+    const Case cases[] = {
+        {R"({"PREFS_PASSWORD": "q-secretxy", "PREFS_SALT": "saltsalt"})", 0644, true},
+        {R"({"PREFS_SALT": "saltsalt"})", 0640, true},
+        {R"({"PREFS_PASSWORD": "q-secretxy", "PREFS_SALT": "saltsalt"})", 0600, false},
+        {R"({"LANGUAGE": "fa"})", 0644, false},
+    };
+    for (const auto& c : cases) {
+        ScratchFolder folder("settings");
+        auto path = folder / "settings.json";
+        WriteFile(path, c.text);
+        ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+        Settings settings;
+        std::string error;
+        std::vector<std::string> warnings;
+        EXPECT_TRUE(LoadSettingsFile(path.string(), false, settings, &error, &warnings)) << error;
+        EXPECT_EQ(settings.All(), nlohmann::json::parse(c.text)) << "loaded all the same";
+        ASSERT_EQ(warnings.size(), c.warned ? 1u : 0u) << c.text << " " << std::oct << c.mode;
+        if (c.warned) {
+            EXPECT_NE(warnings[0].find(path.string()), std::string::npos) << warnings[0];
+            for (const char* secret : {"secretxy", "saltsalt"})
+                EXPECT_EQ(warnings[0].find(secret), std::string::npos) << warnings[0];
+        }
+    }
+}
 
 }  // namespace
 }  // namespace bv

@@ -1,0 +1,63 @@
+#include "backend/native/PrefSecrets.h"
+
+#include <fcntl.h>
+#include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "backend/native/PrefSeal.h"
+
+namespace bv {
+
+namespace {
+
+std::string SecureLetters(int n) {
+    std::string s;
+    // randombytes_uniform draws without the bias a remainder of a byte would give.
+    for (int i = 0; i < n; ++i) s += static_cast<char>('a' + randombytes_uniform(26));
+    return s;
+}
+
+// The file is made 0600 before the secrets go in, so they are never readable by others, not even
+// for a moment; an older file of wider mode is narrowed first.
+bool WriteOwnerOnly(const std::string& path, const std::string& text) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    bool ok = ::fchmod(fd, 0600) == 0;
+    for (std::size_t done = 0; ok && done < text.size();) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0)
+            ok = false;
+        else
+            done += static_cast<std::size_t>(n);
+    }
+    return ::close(fd) == 0 && ok;
+}
+
+}  // namespace
+
+bool EnsurePrefSecrets(const std::string& profileDir, Settings& settings, std::string* error) {
+    if (settings.Has("PREFS_PASSWORD") && settings.Has("PREFS_SALT")) return true;
+    std::string path = profileDir + "/settings.json";
+    if (!StartSodium()) {
+        if (error) *error = "no secure random source to make the secrets of " + path;
+        return false;
+    }
+    nlohmann::json doc = nlohmann::json::object();
+    if (std::ifstream in(path); in) {
+        doc = nlohmann::json::parse(in, nullptr, false);
+        if (doc.is_discarded() || !doc.is_object()) doc = nlohmann::json::object();
+    }
+    if (!settings.Has("PREFS_PASSWORD")) doc["PREFS_PASSWORD"] = SecureLetters(1) + "-" + SecureLetters(8);
+    if (!settings.Has("PREFS_SALT")) doc["PREFS_SALT"] = SecureLetters(8);
+    if (!WriteOwnerOnly(path, doc.dump(2) + "\n")) {
+        if (error) *error = "cannot write the settings file " + path;
+        return false;
+    }
+    settings.Merge(doc);
+    return true;
+}
+
+}  // namespace bv
