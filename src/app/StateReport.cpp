@@ -30,7 +30,7 @@ void CollectNotices(const Node& n, const Localization& loc, nlohmann::ordered_js
 
 // The living enemies of the wave in spawn order (the boss is the only one of a boss level).
 nlohmann::ordered_json EnemiesReport(GameApp& app) {
-    auto* spawner = (app.Scene() ? &app.Scene()->spawner : nullptr);
+    auto* spawner = app.Scene() ? &app.Scene()->spawner : nullptr;
     if (!spawner) return nullptr;
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const Enemy* e : spawner->spawnedEnemies) {
@@ -50,7 +50,7 @@ nlohmann::ordered_json EnemiesReport(GameApp& app) {
 
 // Per position null or the tower's race, tier and merge level.
 nlohmann::ordered_json BoardSideReport(GameApp& app, bool fire) {
-    auto* canvas = (app.Scene() ? &app.Scene()->canvas : nullptr);
+    auto* canvas = app.Scene() ? &app.Scene()->canvas : nullptr;
     if (!canvas) return nullptr;
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (Node* position : fire ? canvas->fireArea : canvas->mergeArea) {

@@ -54,6 +54,10 @@ class Wallet {
     bool TrySpend(Currency currency, std::int64_t amount,
                   const std::optional<ResourceItem>& item = std::nullopt, bool storeEnergy = false);
 
+    // Sends the resource events of a flow that changes no amount here (the energy a level earned
+    // and spent, counted as it went); nothing without an item.
+    void Report(bool source, Currency currency, std::int64_t amount, const std::optional<ResourceItem>& item);
+
     // Raised after every change of that currency (also when the amount stays the same).
     Event<> EnergyAmountChangedEvent;
     Event<> CoinAmountChangedEvent;
@@ -63,7 +67,6 @@ class Wallet {
 
   private:
     std::int32_t& Slot(Currency currency);
-    void Report(bool source, Currency currency, std::int64_t amount, const std::optional<ResourceItem>& item);
 
     PlayerPrefsManager& prefs_;
     GameAnalyticsManager& analytics_;

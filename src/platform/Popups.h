@@ -64,6 +64,12 @@ public:
     // "category/name" of every visible view.
     std::vector<std::string> VisibleViews() const;
     bool IsView(const Node* node) const;
+    // The main screen is the scene itself: it shows while no other view covers it.
+    bool MainViewVisible() const {
+        for (const auto& v : VisibleViews())
+            if (v != "General/Main") return false;
+        return true;
+    }
 
     void Subscribe(const std::string& event, std::function<void()> f) { events_[event].push_back(std::move(f)); }
     void Raise(const std::string& event);

@@ -103,14 +103,6 @@ void GameManager::SetBossLevelFailed(bool v) {
     Prefs().SetBossLevelFailed(v);
 }
 
-// Analytics of energy counted over a level, which changes no amount itself.
-void GameManager::SendResource(bool source, const std::string& currency, int amount,
-                               const std::string& itemType, const std::string& itemId) {
-    auto flow = source ? GAResourceFlowType::Source : GAResourceFlowType::Sink;
-    app_.gameAnalytics.NewResourceEvent(flow, currency, amount, itemType, itemId);
-    app_.metrix.NewResourceEvent(flow, currency, amount, itemType, itemId);
-}
-
 // --- base tables ----------------------------------------------------------------------------------
 
 void GameManager::LoadGameplayBaseValues() {
@@ -171,8 +163,7 @@ void GameManager::InitLevel() {
 
 void GameManager::ResumePlay(const Node* caller) {
     auto& popups = app_.popups;
-    for (const auto& v : popups.VisibleViews())
-        if (v != "General/Main") return;
+    if (!popups.MainViewVisible()) return;
     bool callerIsPopup = caller && popups.IsPopup(caller);
     bool callerIsView = caller && !callerIsPopup && popups.IsView(caller);
     auto visible = popups.VisiblePopups();

@@ -99,8 +99,6 @@ class GameManager : public Component, public SessionState, public SceneBound {
 
   private:
     PlayerPrefsManager& Prefs() const;
-    void SendResource(bool source, const std::string& currency, int amount, const std::string& itemType,
-                      const std::string& itemId);
     Routine LevelStartRoutine();
     Routine LevelPassedRoutine();
     Routine FightBossRoutine();

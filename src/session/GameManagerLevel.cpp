@@ -42,8 +42,8 @@ void GameManager::SendLevelProgression(GAProgressionStatus status) {
 
 void GameManager::SendLevelEnergyEvents() {
     std::string level = std::to_string(currentLevelNumber);
-    SendResource(true, "Energy", GamePlaySourceEnergy, "GamePlay", level);
-    SendResource(false, "Energy", GamePlaySinkEnergy, "GamePlay", level);
+    wallet.Report(true, Currency::Energy, GamePlaySourceEnergy, ResourceItem{"GamePlay", level});
+    wallet.Report(false, Currency::Energy, GamePlaySinkEnergy, ResourceItem{"GamePlay", level});
 }
 
 // --- start ----------------------------------------------------------------------------------------

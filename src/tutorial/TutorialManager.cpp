@@ -302,10 +302,7 @@ int TutorialManager::Weight() const {
 }
 
 bool TutorialManager::MainViewVisible() const {
-    // The main screen is the scene itself; it is visible while no other view covers it.
-    for (const auto& v : app_.popups.VisibleViews())
-        if (v != "General/Main") return false;
-    return true;
+    return app_.popups.MainViewVisible();
 }
 
 bool TutorialManager::NothingQueued() const {

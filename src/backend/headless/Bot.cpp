@@ -141,8 +141,8 @@ Bot::Outcome Bot::Play(int firstLevel, int lastLevel) {
 void Bot::Observe(Outcome& out) {
     GameApp& app = host_.app();
     GameManager* game = app.Game();
-    auto* spawner = (app.Scene() ? &app.Scene()->spawner : nullptr);
-    if (!game || !spawner) return;
+    if (!game) return;
+    EnemySpawner* spawner = &app.Scene()->spawner;
 
     if (!attempt_) {
         if (game->LevelEnded || spawner->spawnedEnemies.empty()) return;
@@ -196,12 +196,12 @@ void Bot::Finish(Outcome& out, bool passed) {
     r.energyEarned = a.source;
     r.energySpent = a.sink;
     // A loss leaves the board as it was, so its damage rate now is the one the level ended with.
-    if (auto* towers = (app.Scene() ? &app.Scene()->towers : nullptr))
-        r.towerPower = towers->GetPowerOfTowersInFirePosition();
+    SceneContext* scene = app.Scene();
+    if (scene) r.towerPower = scene->towers.GetPowerOfTowersInFirePosition();
     r.waveHealth = a.boss ? a.bossHealth : a.unitHealth * a.maxId;
     if (a.boss) r.bossRemaining = passed ? 0 : app.Prefs().LastBossFailRemainigHealthRatio();
-    if (auto* canvas = (app.Scene() ? &app.Scene()->canvas : nullptr))
-        for (const auto* side : {&canvas->mergeArea, &canvas->fireArea})
+    if (scene)
+        for (const auto* side : {&scene->canvas.mergeArea, &scene->canvas.fireArea})
             for (Node* p : *side)
                 if (UITower* t = GameCanvasUIManager::TowerIn(p)) {
                     ++r.towers;
@@ -235,17 +235,18 @@ void Bot::Finish(Outcome& out, bool passed) {
 double Bot::Act() {
     GameApp& app = host_.app();
     GameManager* game = app.Game();
-    auto* canvas = (app.Scene() ? &app.Scene()->canvas : nullptr);
-    if (!game || !canvas) return thinkSeconds;
+    if (!game) return thinkSeconds;
+    SceneContext& scene = *app.Scene();
     if (TryAnswerScreen()) return kSettleAfterDrag;
     // The tutorial holds the waves while it teaches the board; the board still takes the player's
     // hand then.
-    const bool lesson = app.Scene() && !app.Scene()->tutorial.IsOver();
+    const bool lesson = !scene.tutorial.IsOver();
     if (game->IsPlayPaused && !lesson) return thinkSeconds;
     if (TryFightBoss()) return thinkSeconds;
     // A merge or a swap animates for 0.4 s; the bot lets it settle before it looks again.
-    if (TryFillFirePositions(*canvas) || TryMerge(*canvas)) return kSettleAfterDrag;
-    TryCreate(*canvas);
+    if (TryFillFirePositions(scene.canvas, scene.positions) || TryMerge(scene.canvas, scene.positions))
+        return kSettleAfterDrag;
+    TryCreate(scene.canvas, scene.positions);
     return thinkSeconds;
 }
 
@@ -284,10 +285,8 @@ bool Bot::TryAnswerScreen() {
     return true;
 }
 
-bool Bot::TryMerge(GameCanvasUIManager& canvas) {
-    auto* positions = (host_.app().Scene() ? &host_.app().Scene()->positions : nullptr);
-    if (!positions) return false;
-    auto board = BoardTowers(canvas, *positions);
+bool Bot::TryMerge(GameCanvasUIManager& canvas, const PositionManager& positions) {
+    auto board = BoardTowers(canvas, positions);
     // Two firing towers merge only when a waiting tower can take the place the merge frees.
     bool waiting = std::any_of(board.begin(), board.end(), [](const Placed& p) { return !p.fire; });
     const Placed* bestFrom = nullptr;
@@ -314,9 +313,7 @@ bool Bot::TryMerge(GameCanvasUIManager& canvas) {
     return true;
 }
 
-bool Bot::TryFillFirePositions(GameCanvasUIManager& canvas) {
-    auto* positions = (host_.app().Scene() ? &host_.app().Scene()->positions : nullptr);
-    if (!positions) return false;
+bool Bot::TryFillFirePositions(GameCanvasUIManager& canvas, const PositionManager& positions) {
     UITower* strongest = nullptr;
     for (Node* p : canvas.mergeArea)
         if (UITower* t = GameCanvasUIManager::TowerIn(p);
@@ -327,7 +324,7 @@ bool Bot::TryFillFirePositions(GameCanvasUIManager& canvas) {
     double weakest = 0;
     for (std::size_t i = 0; i < canvas.fireArea.size(); ++i) {
         Node* p = canvas.fireArea[i];
-        if (!OpenFirePosition(*positions, p, static_cast<int>(i))) continue;
+        if (!OpenFirePosition(positions, p, static_cast<int>(i))) continue;
         UITower* t = GameCanvasUIManager::TowerIn(p);
         if (!t) {
             Drag(strongest->GetNode().WorldPosition(), p->WorldPosition());
@@ -345,17 +342,16 @@ bool Bot::TryFillFirePositions(GameCanvasUIManager& canvas) {
     return true;
 }
 
-bool Bot::TryCreate(GameCanvasUIManager& canvas) {
+bool Bot::TryCreate(GameCanvasUIManager& canvas, const PositionManager& positions) {
     GameApp& app = host_.app();
     GameManager* game = app.Game();
-    auto* positions = (app.Scene() ? &app.Scene()->positions : nullptr);
     Node* button = canvas.towerSpawnerButton;
-    if (!positions || !button || !button->ActiveInHierarchy()) return false;
+    if (!button || !button->ActiveInHierarchy()) return false;
     if (game->EnergyAmount() < game->TowerSpawnerCost()) return false;
     bool room = false;
     for (std::size_t i = 0; i < canvas.mergeArea.size() && !room; ++i)
         room = !GameCanvasUIManager::TowerIn(canvas.mergeArea[i]) &&
-               positions->IsMergePositionAvailable(static_cast<int>(i));
+               positions.IsMergePositionAvailable(static_cast<int>(i));
     if (!room) return false;
     Tap(*button);
     return true;

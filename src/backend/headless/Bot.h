@@ -14,6 +14,7 @@ namespace bv {
 
 class GameApp;
 class GameCanvasUIManager;
+class PositionManager;
 class Node;
 class UITower;
 
@@ -74,9 +75,9 @@ class Bot {
     void Finish(Outcome& out, bool passed);
     // One action at most; returns the seconds until the next look.
     double Act();
-    bool TryMerge(GameCanvasUIManager& canvas);
-    bool TryFillFirePositions(GameCanvasUIManager& canvas);
-    bool TryCreate(GameCanvasUIManager& canvas);
+    bool TryMerge(GameCanvasUIManager& canvas, const PositionManager& positions);
+    bool TryFillFirePositions(GameCanvasUIManager& canvas, const PositionManager& positions);
+    bool TryCreate(GameCanvasUIManager& canvas, const PositionManager& positions);
     bool TryFightBoss();
     // Closes the popup in front, or taps the tutorial's highlight, as a player answers them.
     bool TryAnswerScreen();
