@@ -6,6 +6,8 @@ struct AppContext;
 class CameraShake;
 class CardLevels;
 class CardManager;
+class CardScreens;
+class ChestManager;
 class EnemySpawner;
 class GameCanvasUIManager;
 class GameManager;
@@ -34,6 +36,8 @@ struct SceneContext {
     GameCanvasUIManager& canvas;
     CardManager& cards;
     CardLevels& cardLevels;
+    CardScreens& cardScreens;
+    ChestManager& chests;
     PositionManager& positions;
     TowerManager& towers;
     EnemySpawner& spawner;

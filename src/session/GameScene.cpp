@@ -6,6 +6,8 @@
 #include "board/TowerManager.h"
 #include "board/TowerSpawnerButtonView.h"
 #include "cards/CardManager.h"
+#include "cards/CardScreens.h"
+#include "cards/ChestManager.h"
 #include "combat/CombatSceneSetup.h"
 #include "context/AppContext.h"
 #include "context/SceneContext.h"
@@ -52,6 +54,8 @@ std::unique_ptr<SceneContext> BuildGameScene(AppContext& app, const std::string&
     auto& shake = managers.CreateChild("CameraShake").AddComponent<CameraShake>(app.random);
     auto& canvasManager = board->AddComponent<GameCanvasUIManager>(app.layouts, app.log);
     auto& cards = managers.CreateChild("CardManager").AddComponent<CardManager>();
+    auto& cardScreens = managers.CreateChild("CardScreens").AddComponent<CardScreens>(app);
+    auto& chests = managers.CreateChild("ChestManager").AddComponent<ChestManager>(app);
     auto& positions = managers.CreateChild("PositionManager").AddComponent<PositionManager>(canvasManager);
     auto& towers = managers.CreateChild("TowerManager").AddComponent<TowerManager>(app);
     SetUpCombat(towers);
@@ -71,13 +75,15 @@ std::unique_ptr<SceneContext> BuildGameScene(AppContext& app, const std::string&
     auto& tutorial =
         managers.CreateChild("TutorialManager").AddComponent<TutorialManager>(app, tutorialLayer);
 
-    auto context = std::make_unique<SceneContext>(SceneContext{app, scene, game, game, app.wallet, hud, ui,
-                                                               shake, canvasManager, cards, cards, positions,
-                                                               towers, *spawner, tutorial});
+    auto context = std::make_unique<SceneContext>(
+        SceneContext{app, scene, game, game, app.wallet, hud, ui, shake, canvasManager, cards, cards,
+                     cardScreens, chests, positions, towers, *spawner, tutorial});
     SceneContext& bound = *context;
     game.BindScene(bound);
     canvasManager.BindScene(bound);
     cards.BindScene(bound);
+    cardScreens.BindScene(bound);
+    chests.BindScene(bound);
     positions.BindScene(bound);
     towers.BindScene(bound);
     spawner->BindScene(bound);
@@ -90,6 +96,8 @@ std::unique_ptr<SceneContext> BuildGameScene(AppContext& app, const std::string&
         p.onShown.push_back([&actions] { actions.PauseGamePlay(); });
         p.onHidden.push_back([&actions] { actions.ResumeGamePlay(); });
     };
+    if (Node* cardsButton = scene.Find("cardsViewButton"); cardsButton && cardsButton->button)
+        cardsButton->button->onClick.push_back([&cardScreens] { cardScreens.OpenCardsView(); });
     if (Node* fight = scene.Find("fightBossButton"); fight && fight->button)
         fight->button->onClick.push_back([&game] { game.FightBoss(); });
     return context;
