@@ -5,6 +5,8 @@
 #include "board/GameCanvasUIManager.h"
 #include "board/TowerGeneral.h"
 #include "board/UITower.h"
+#include "cards/CardManager.h"
+#include "cards/ChestManager.h"
 #include "context/SceneContext.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemySpawner.h"
@@ -49,6 +51,15 @@ nlohmann::ordered_json EnemiesReport(GameApp& app) {
 }
 
 // Per position null or the tower's race, tier and merge level.
+// The chest being opened, presented or waiting for its claim: its stage and what it holds.
+nlohmann::ordered_json ChestReport(GameApp& app) {
+    if (!app.Scene()) return nullptr;
+    const ChestManager& chests = app.Scene()->chests;
+    nlohmann::ordered_json pending = nlohmann::ordered_json::array();
+    for (const auto& [card, amount] : chests.pending) pending.push_back({card->path, amount});
+    return {{"stage", chests.StateName()}, {"pending", pending}};
+}
+
 nlohmann::ordered_json BoardSideReport(GameApp& app, bool fire) {
     auto* canvas = app.Scene() ? &app.Scene()->canvas : nullptr;
     if (!canvas) return nullptr;
@@ -103,6 +114,9 @@ nlohmann::ordered_json BuildStateReport(GameApp& app) {
     nlohmann::ordered_json notices = nlohmann::ordered_json::array();
     CollectNotices(app.GetWorld().SceneRoot(), app.Loc(), notices);
     s["notices"] = notices;
+    s["chest"] = ChestReport(app);
+    s["upgradableCards"] = app.Scene() ? nlohmann::ordered_json(app.Scene()->cards.GetUpgradableCardNum())
+                                       : nlohmann::ordered_json(nullptr);
     return s;
 }
 

@@ -16,6 +16,7 @@
 #include "enemies/BossHealthBarView.h"
 #include "enemies/EnemySceneSetup.h"
 #include "enemies/EnemySpawner.h"
+#include "persistence/MarketConstants.h"
 #include "platform/Layout.h"
 #include "platform/Node.h"
 #include "platform/Popups.h"
@@ -98,6 +99,11 @@ std::unique_ptr<SceneContext> BuildGameScene(AppContext& app, const std::string&
     };
     if (Node* cardsButton = scene.Find("cardsViewButton"); cardsButton && cardsButton->button)
         cardsButton->button->onClick.push_back([&cardScreens] { cardScreens.OpenCardsView(); });
+    // The developer button opens the chest of every card, in the development market only.
+    if (Node* dev = scene.Find("DEVBTN1"); dev && dev->button) {
+        dev->SetActive(app.build.MARKET_NAME == MarketName::Dev);
+        dev->button->onClick.push_back([&chests] { chests.OpenDevChest(); });
+    }
     if (Node* fight = scene.Find("fightBossButton"); fight && fight->button)
         fight->button->onClick.push_back([&game] { game.FightBoss(); });
     return context;
