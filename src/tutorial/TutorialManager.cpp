@@ -102,7 +102,8 @@ void TutorialManager::CheckStep() {
     }
     auto row = Steps().find(tutorialStep);
     if (row == Steps().end()) return;
-    if (row->second.pauses) game.PausePlay();
+    if (row->second.pauses == Holds::Yes || (row->second.pauses == Holds::WhenShown && HighlightShown()))
+        game.PausePlay();
     if (row->second.frame) (this->*row->second.frame)();
 }
 

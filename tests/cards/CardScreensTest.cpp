@@ -97,7 +97,8 @@ TEST_F(CardScreensTest, ACardFromAChestOffersNoCommands) {
 }
 
 TEST_F(CardScreensTest, AFifthRaceReplacesTheRaceInTheChosenSlot) {
-    for (CardName n : {CardName::PoisonTower1, CardName::FreezTower1, CardName::SplashTower1, CardName::BreakTower1})
+    for (CardName n :
+         {CardName::PoisonTower1, CardName::FreezTower1, CardName::SplashTower1, CardName::BreakTower1})
         Cards().State(n) = CardState{false, 1, false, 1, true};
     Towers().ChangeActiveTower(TowerRace::Poison, TowerType::Tower1);
     Towers().ChangeActiveTower(TowerRace::Freeze, TowerType::Tower1);
