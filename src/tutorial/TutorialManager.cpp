@@ -48,10 +48,10 @@ int TutorialManager::StepForStored(int stored) {
     if (stored < 0) return 0;
     const auto& steps = Steps();
     if (steps.count(stored)) return stored;
-    // Past the lesson's end the tutorial is over; inside it, a gap goes on at the next step.
-    if (stored >= kOver && stored < 100) return stored;
-    auto next = steps.upper_bound(stored);
-    return next == steps.end() ? std::max(stored, kOver) : next->first;
+    // Past the lesson's end the tutorial is over (the steps numbered from 100 on are the table's own);
+    // inside it, a gap goes on at the next step.
+    if (stored >= kOver) return stored;
+    return steps.upper_bound(stored)->first;
 }
 
 bool TutorialManager::IsOver() const {
