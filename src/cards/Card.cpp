@@ -243,6 +243,7 @@ void Card::UpdateUI() {
     } else if (!tappable && self.button) {
         self.button.reset();
     }
+    self.raycastTarget = tappable;
     Show(Part("ImageFade"), inList && locked);
     Show(Part("CardNum"), chestMode);
 

@@ -148,6 +148,18 @@ void CardScreens::ScrollCardList(float position) {
     content->SetLocalPosition({content->LocalPosition().x, -travel / 2 + (1 - position) * travel});
 }
 
+void CardScreens::ScrollCardListTo(const Card& card) {
+    Popup* view = app_.popups.GetView(kCategory, kCardsView);
+    Node* viewport = view ? view->root->Find("cardsViewScrollRect") : nullptr;
+    Node* content = viewport ? viewport->Find("content") : nullptr;
+    if (!content) return;
+    const float travel = content->size.y - viewport->size.y;
+    if (travel <= 0) return;
+    // The card's height from the content's top edge, less half the view, over the travel.
+    const float fromTop = content->size.y / 2 - card.GetNode().LocalPosition().y;
+    ScrollCardList(1 - std::clamp((fromTop - viewport->size.y / 2) / travel, 0.0f, 1.0f));
+}
+
 void CardScreens::RefreshCards() {
     for (Card* c : cards_) c->UpdateUI();
     if (propertiesCard_) propertiesCard_->UpdatePropertiesPopupUI();

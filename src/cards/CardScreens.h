@@ -38,6 +38,8 @@ class CardScreens : public Component, public SceneBound {
     Card* ListCard(CardName name) const;
     // The list's scroll position, 1 at the top and 0 at the bottom.
     void ScrollCardList(float position);
+    // Scrolls the list so that a card of it stands in the middle of the view (as far as it goes).
+    void ScrollCardListTo(const Card& card);
 
     // Refreshes every card view on screen (after an upgrade, an activation, a claim).
     void RefreshCards();

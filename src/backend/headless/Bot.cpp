@@ -9,7 +9,11 @@
 #include "board/TowerGeneral.h"
 #include "board/TowerManager.h"
 #include "board/UITower.h"
+#include "cards/Card.h"
+#include "cards/CardManager.h"
+#include "cards/CardScreens.h"
 #include "context/SceneContext.h"
+#include "context/Wallet.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemySpawner.h"
 #include "persistence/PlayerPrefsManager.h"
@@ -266,11 +270,32 @@ bool Bot::TryFightBoss() {
     return true;
 }
 
+namespace {
+
+// A card whose next upgrade the held copies and coins pay for.
+bool UpgradeAffordable(SceneContext& scene, CardName name) {
+    const CardManager& cards = scene.cards;
+    const int required = cards.GetUpgradeRequiredCard(name);
+    const CardState& s = cards.State(name);
+    return required > 0 && !s.isLocked && !s.isMaxUpgrade && s.gainedCards >= required &&
+           scene.wallet.Coins() >= cards.GetUpgradeRequiredCoin(name);
+}
+
+}  // namespace
+
 bool Bot::TryAnswerScreen() {
     GameApp& app = host_.app();
     PopupManager& popups = app.Popups();
+    // The highlight lies over everything while it shows: what it points at is the only answer.
+    TutorialManager* tutorial = app.Scene() ? &app.Scene()->tutorial : nullptr;
+    if (tutorial && tutorial->HighlightShown()) {
+        progress_ << "bot: taps the tutorial's highlight (step " << tutorial->tutorialStep << ")\n";
+        Tap(*tutorial->highlightButton);
+        return true;
+    }
     const auto visible = popups.VisiblePopups();
     if (!visible.empty()) {
+        if (TryCardScreen(visible.back())) return true;
         Popup* front = popups.Get(visible.back());
         Node* ok = front ? front->Button(0) : nullptr;
         if (!ok || !ok->ActiveInHierarchy()) return false;
@@ -278,10 +303,80 @@ bool Bot::TryAnswerScreen() {
         Tap(*ok);
         return true;
     }
-    TutorialManager* tutorial = app.Scene() ? &app.Scene()->tutorial : nullptr;
-    if (!tutorial || !tutorial->HighlightShown()) return false;
-    progress_ << "bot: taps the tutorial's highlight (step " << tutorial->tutorialStep << ")\n";
-    Tap(*tutorial->highlightButton);
+    return TryChest() || TryUpgradeCards();
+}
+
+bool Bot::TryCardScreen(const std::string& front) {
+    GameApp& app = host_.app();
+    Popup* p = app.Popups().Get(front);
+    if (!p || !p->root) return false;
+    Node* close = p->root->Find("ButtonClose");
+    if (front == "ReplaceRacePopup") {
+        if (close) Tap(*close);
+        return close != nullptr;
+    }
+    if (p->root->tag != "CardProperties") return false;
+    Card* card = app.Scene()->cardScreens.PropertiesCard();
+    Node* upgrade = p->Button(0);
+    if (card && upgrade && upgrade->ActiveInHierarchy() && UpgradeAffordable(*app.Scene(), card->cardName)) {
+        progress_ << "bot: upgrades " << CardNameText(card->cardName) << "\n";
+        Tap(*upgrade);
+        return true;
+    }
+    if (close) Tap(*close);
+    return close != nullptr;
+}
+
+bool Bot::TryChest() {
+    GameApp& app = host_.app();
+    PopupManager& popups = app.Popups();
+    Node& root = app.GetWorld().SceneRoot();
+    if (popups.IsViewVisible("General", "ChestOpen")) {
+        Node* open = root.Find("openChestButton");
+        if (!open || !open->button || !open->button->interactable) return false;
+        progress_ << "bot: opens the chest\n";
+        Tap(*open);
+        return true;
+    }
+    if (popups.IsViewVisible("General", "ChestResult")) {
+        Node* claim = root.Find("claimChestBtn");
+        if (!claim) return false;
+        progress_ << "bot: claims the chest\n";
+        Tap(*claim);
+        return true;
+    }
+    return false;
+}
+
+bool Bot::TryUpgradeCards() {
+    GameApp& app = host_.app();
+    SceneContext& scene = *app.Scene();
+    CardScreens& screens = scene.cardScreens;
+    PopupManager& popups = app.Popups();
+    Node& root = app.GetWorld().SceneRoot();
+    Card* wanted = nullptr;
+    for (CardName name : AllCardNames())
+        if (UpgradeAffordable(scene, name) && screens.ListCard(name)) {
+            wanted = screens.ListCard(name);
+            break;
+        }
+    if (screens.CardsViewVisible()) {
+        if (!wanted) {
+            Node* close = root.Find("cardsViewCloseBtn");
+            if (close) Tap(*close);
+            return close != nullptr;
+        }
+        screens.ScrollCardListTo(*wanted);
+        Tap(wanted->GetNode());
+        return true;
+    }
+    if (!popups.MainViewVisible() || scene.cards.GetUpgradableCardNum() == 0) return false;
+    bool affordable = false;
+    for (CardName name : AllCardNames()) affordable = affordable || UpgradeAffordable(scene, name);
+    Node* button = root.Find("cardsViewButton");
+    if (!affordable || !button || !button->ActiveInHierarchy()) return false;
+    progress_ << "bot: opens the cards\n";
+    Tap(*button);
     return true;
 }
 
