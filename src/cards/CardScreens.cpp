@@ -11,6 +11,7 @@
 #include "platform/Layout.h"
 #include "platform/Log.h"
 #include "platform/Popups.h"
+#include "platform/World.h"
 
 namespace bv {
 
@@ -167,8 +168,23 @@ void CardScreens::RefreshCards() {
 
 void CardScreens::PlayUpgradeEffect() {
     if (!propertiesCard_ || !propertiesCard_->propertiesPopup) return;
-    if (Node* fx = propertiesCard_->propertiesPopup->root->Find("upgradeFX"))
-        if (fx->animator) fx->animator->SetTrigger("Play");
+    Node* fx = propertiesCard_->propertiesPopup->root->Find("upgradeFX");
+    if (!fx) return;
+    // The glow flares over the picture for a moment.
+    fx->SetActive(true);
+    fx->SetLocalScale({0.6f, 0.6f});
+    auto& tweens = GetWorld().Tweening();
+    tweens.KillAll(*fx);
+    tweens.ScaleTo(*fx, {1.15f, 1.15f}, 0.35);
+    upgradeFxEnds_ = GetWorld().TimeSeconds() + 0.7;
+}
+
+void CardScreens::Update() {
+    if (upgradeFxEnds_ <= 0 || GetWorld().TimeSeconds() < upgradeFxEnds_) return;
+    upgradeFxEnds_ = 0;
+    for (const char* name : {"TowerCardPropertiesPopup", "OtherCardPropertiesPopup"})
+        if (Popup* p = app_.popups.Get(name))
+            if (Node* fx = p->root->Find("upgradeFX")) fx->SetActive(false);
 }
 
 void CardScreens::BindPropertiesPopup(Popup& p) {

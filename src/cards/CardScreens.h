@@ -61,6 +61,7 @@ class CardScreens : public Component, public SceneBound {
     static std::string ListNodeName(CardName name);
 
   private:
+    void Update() override;
     void BuildCardList(Popup& view);
     void BindPropertiesPopup(Popup& p);
     void ShowBreakLock();
@@ -75,6 +76,7 @@ class CardScreens : public Component, public SceneBound {
     std::vector<TowerRace> slotRaces_;
     std::vector<Card*> slotCards_;
     std::set<std::string> boundPopups_;
+    double upgradeFxEnds_ = 0;
 };
 
 }  // namespace bv
