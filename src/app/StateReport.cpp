@@ -5,7 +5,9 @@
 #include "board/GameCanvasUIManager.h"
 #include "board/TowerGeneral.h"
 #include "board/UITower.h"
+#include "cards/Card.h"
 #include "cards/CardManager.h"
+#include "cards/CardScreens.h"
 #include "cards/ChestManager.h"
 #include "context/SceneContext.h"
 #include "enemies/Enemy.h"
@@ -137,6 +139,18 @@ Node* ResolveNode(GameApp& app, const std::string& name) {
                 return kind == "label" ? p->Label(i) : kind == "image" ? p->Image(i) : p->Button(i);
             }
         }
+    }
+    // A card view of the card list, or a part of it: card/NAME[/PART] ("card/PoisonTower2/TextLevel").
+    if (name.rfind("card/", 0) == 0 && app.Scene()) {
+        CardScreens& screens = app.Scene()->cardScreens;
+        screens.CardsView();
+        const auto slash = name.find('/', 5);
+        const std::string cardName = name.substr(5, slash == std::string::npos ? std::string::npos : slash - 5);
+        for (CardName c : AllCardNames())
+            if (cardName == CardNameText(c))
+                if (Card* card = screens.ListCard(c))
+                    return slash == std::string::npos ? &card->GetNode() : card->GetNode().FindPath(name.substr(slash + 1));
+        return nullptr;
     }
     Node& scene = app.GetWorld().SceneRoot();
     if (first != std::string::npos) {

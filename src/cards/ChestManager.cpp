@@ -399,6 +399,8 @@ void ChestManager::OnCardPopupHide(const std::string& popupName) {
 }
 
 void ChestManager::ClaimChest() {
+    // Only a chest whose result shows can be claimed, and only once.
+    if (stage_ != Stage::Result) return;
     SceneContext& scene = Scene();
     for (const auto& [definition, amount] : pending) scene.cards.UnlockCard(definition->cardName);
     scene.towers.InitReplaceRaceMap();
