@@ -145,11 +145,13 @@ Node* ResolveNode(GameApp& app, const std::string& name) {
         CardScreens& screens = app.Scene()->cardScreens;
         screens.CardsView();
         const auto slash = name.find('/', 5);
-        const std::string cardName = name.substr(5, slash == std::string::npos ? std::string::npos : slash - 5);
+        const std::string cardName =
+            name.substr(5, slash == std::string::npos ? std::string::npos : slash - 5);
         for (CardName c : AllCardNames())
             if (cardName == CardNameText(c))
                 if (Card* card = screens.ListCard(c))
-                    return slash == std::string::npos ? &card->GetNode() : card->GetNode().FindPath(name.substr(slash + 1));
+                    return slash == std::string::npos ? &card->GetNode()
+                                                      : card->GetNode().FindPath(name.substr(slash + 1));
         return nullptr;
     }
     Node& scene = app.GetWorld().SceneRoot();

@@ -6,6 +6,7 @@
 
 #include "board/GameCanvasUIManager.h"
 #include "board/PositionManager.h"
+#include "board/TowerCatalogue.h"
 #include "board/TowerGeneral.h"
 #include "board/TowerManager.h"
 #include "board/UITower.h"
@@ -211,6 +212,12 @@ void Bot::Finish(Outcome& out, bool passed) {
                     ++r.towers;
                     r.bestMergeLevel = std::max(r.bestMergeLevel, t->mergeLevel);
                 }
+    if (scene) {
+        r.coins = scene->wallet.Coins();
+        r.gems = scene->wallet.Gems();
+        for (const auto& [name, state] : scene->cards.AllCardsState) r.cardLevels += state.upgradeLevel;
+    }
+    r.chestsOpened = chestsOpened_;
     out.levels.push_back(r);
     if (onLevel) onLevel(r);
 
@@ -281,6 +288,34 @@ bool UpgradeAffordable(SceneContext& scene, CardName name) {
            scene.wallet.Coins() >= cards.GetUpgradeRequiredCoin(name);
 }
 
+// A higher tier of a race that fights, owned and not yet the race's tower: the bot makes it active.
+// (It never brings in a fifth race, which would ask which race to drop.)
+bool BetterTierToUse(SceneContext& scene, CardName name) {
+    auto race = TowerManager::GetTowerRace(name);
+    auto tier = GetTowerType(name);
+    if (!race || !tier || scene.cards.State(name).isLocked || !scene.towers.IsActiveRace(*race)) return false;
+    auto active = scene.towers.GetActiveTowers();
+    for (const auto& [r, t] : active)
+        if (r == *race) return static_cast<int>(*tier) > static_cast<int>(t);
+    return false;
+}
+
+// The bot's rule for its coins: the tower creator first (every new tower starts higher), then the
+// extra merge spot, then the cards of the towers that fight, highest tier first, then the rest.
+std::vector<CardName> UpgradeOrder(SceneContext& scene) {
+    std::vector<CardName> order{CardName::TowerSpawner, CardName::TowerSpot};
+    const auto active = scene.towers.GetActiveTowers();
+    std::vector<CardName> fighting;
+    for (const auto& [race, tier] : active) fighting.push_back(TowerManager::GetCardName(race, tier));
+    std::sort(fighting.begin(), fighting.end(), [](CardName a, CardName b) {
+        return static_cast<int>(*GetTowerType(a)) > static_cast<int>(*GetTowerType(b));
+    });
+    order.insert(order.end(), fighting.begin(), fighting.end());
+    for (CardName n : AllCardNames())
+        if (std::find(order.begin(), order.end(), n) == order.end()) order.push_back(n);
+    return order;
+}
+
 }  // namespace
 
 bool Bot::TryAnswerScreen() {
@@ -323,6 +358,12 @@ bool Bot::TryCardScreen(const std::string& front) {
         Tap(*upgrade);
         return true;
     }
+    Node* use = p->Button(1);
+    if (card && use && use->ActiveInHierarchy() && BetterTierToUse(*app.Scene(), card->cardName)) {
+        progress_ << "bot: uses " << CardNameText(card->cardName) << "\n";
+        Tap(*use);
+        return true;
+    }
     if (close) Tap(*close);
     return close != nullptr;
 }
@@ -336,6 +377,7 @@ bool Bot::TryChest() {
         if (!open || !open->button || !open->button->interactable) return false;
         progress_ << "bot: opens the chest\n";
         Tap(*open);
+        ++chestsOpened_;
         return true;
     }
     if (popups.IsViewVisible("General", "ChestResult")) {
@@ -355,8 +397,8 @@ bool Bot::TryUpgradeCards() {
     PopupManager& popups = app.Popups();
     Node& root = app.GetWorld().SceneRoot();
     Card* wanted = nullptr;
-    for (CardName name : AllCardNames())
-        if (UpgradeAffordable(scene, name) && screens.ListCard(name)) {
+    for (CardName name : UpgradeOrder(scene))
+        if ((UpgradeAffordable(scene, name) || BetterTierToUse(scene, name)) && screens.ListCard(name)) {
             wanted = screens.ListCard(name);
             break;
         }
@@ -370,9 +412,10 @@ bool Bot::TryUpgradeCards() {
         Tap(wanted->GetNode());
         return true;
     }
-    if (!popups.MainViewVisible() || scene.cards.GetUpgradableCardNum() == 0) return false;
+    if (!popups.MainViewVisible()) return false;
     bool affordable = false;
-    for (CardName name : AllCardNames()) affordable = affordable || UpgradeAffordable(scene, name);
+    for (CardName name : AllCardNames())
+        affordable = affordable || UpgradeAffordable(scene, name) || BetterTierToUse(scene, name);
     Node* button = root.Find("cardsViewButton");
     if (!affordable || !button || !button->ActiveInHierarchy()) return false;
     progress_ << "bot: opens the cards\n";

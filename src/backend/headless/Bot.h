@@ -101,6 +101,7 @@ class Bot {
     int passesSinceBossLoss_ = 0;
     bool bossWasPending_ = false;
     double nextThink_ = 0;
+    int chestsOpened_ = 0;
     double lastEnd_ = 0;
 };
 
