@@ -40,9 +40,9 @@ TableRows ReadTable(const fs::path& db, const char* sql) {
             while (sqlite3_step(stmt) == SQLITE_ROW) {
                 auto* key = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
                 auto* value = static_cast<const char*>(sqlite3_column_blob(stmt, 2));
-                rows[sqlite3_column_int64(stmt, 0)] = {key ? key : "",
-                                                       std::string(value ? value : "", sqlite3_column_bytes(stmt, 2)),
-                                                       sqlite3_column_int64(stmt, 3)};
+                rows[sqlite3_column_int64(stmt, 0)] = {
+                    key ? key : "", std::string(value ? value : "", sqlite3_column_bytes(stmt, 2)),
+                    sqlite3_column_int64(stmt, 3)};
             }
         sqlite3_finalize(stmt);
     }
@@ -52,8 +52,8 @@ TableRows ReadTable(const fs::path& db, const char* sql) {
 
 // The rows of `before` that a damaged copy still holds unchanged, each looked up by the rowid it had:
 // what any reader of the damaged file could get back.
-std::map<std::string, std::string> StillReadable(const fs::path& damaged, const char* table, const char* columns,
-                                                 const TableRows& before) {
+std::map<std::string, std::string> StillReadable(const fs::path& damaged, const char* table,
+                                                 const char* columns, const TableRows& before) {
     std::map<std::string, std::string> out;
     sqlite3* handle = nullptr;
     if (sqlite3_open_v2(damaged.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
@@ -69,7 +69,8 @@ std::map<std::string, std::string> StillReadable(const fs::path& damaged, const 
                 auto* key = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
                 auto* value = static_cast<const char*>(sqlite3_column_blob(stmt, 1));
                 std::string bytes(value ? value : "", sqlite3_column_bytes(stmt, 1));
-                if (key && record.key == key && record.value == bytes && record.type == sqlite3_column_int64(stmt, 2))
+                if (key && record.key == key && record.value == bytes &&
+                    record.type == sqlite3_column_int64(stmt, 2))
                     out[record.key] = record.value;
             }
             sqlite3_reset(stmt);
@@ -124,7 +125,8 @@ void MakePlayedSave(const fs::path& folder, std::map<std::string, PrefValue>* pr
         for (int i = 0; i < 14; ++i) {
             if (frame > 0 && i % 2) continue;
             std::string key = "Record" + std::to_string(i);
-            std::string value = Board(frame * 100 + i, i == 5 ? 6000 : 100 + 150 * static_cast<std::size_t>(i));
+            std::string value =
+                Board(frame * 100 + i, i == 5 ? 6000 : 100 + 150 * static_cast<std::size_t>(i));
             s->Keyed().Set(key, value);
             (*keyed)[key] = value;
         }
@@ -186,8 +188,12 @@ TEST(SaveSalvage, DamageAnywhereKeepsEveryRecordThatStillReadsAndTellsOnlyWhatIt
             ASSERT_TRUE(s->Prefs().HasKey(key)) << key << " still read in the damaged file";
             const PrefValue& want = prefs.at(key);
             switch (static_cast<PrefType>(want.index())) {
-                case PrefType::Int: EXPECT_EQ(s->Prefs().GetInt(key), std::get<std::int32_t>(want)) << key; break;
-                case PrefType::Float: EXPECT_EQ(s->Prefs().GetFloat(key), std::get<float>(want)) << key; break;
+                case PrefType::Int:
+                    EXPECT_EQ(s->Prefs().GetInt(key), std::get<std::int32_t>(want)) << key;
+                    break;
+                case PrefType::Float:
+                    EXPECT_EQ(s->Prefs().GetFloat(key), std::get<float>(want)) << key;
+                    break;
                 case PrefType::String:
                     EXPECT_EQ(s->Prefs().GetString(key), std::get<std::string>(want)) << key;
                     break;

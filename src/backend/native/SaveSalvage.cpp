@@ -112,8 +112,8 @@ class TableReader {
             if (type == SQLITE_INTEGER) {
                 cell.integer = sqlite3_column_int64(stmt, column);
             } else {
-                const void* bytes =
-                    type == SQLITE_BLOB ? sqlite3_column_blob(stmt, column) : sqlite3_column_text(stmt, column);
+                const void* bytes = type == SQLITE_BLOB ? sqlite3_column_blob(stmt, column)
+                                                        : sqlite3_column_text(stmt, column);
                 auto size = static_cast<std::size_t>(sqlite3_column_bytes(stmt, column));
                 if (bytes) cell.bytes.assign(static_cast<const char*>(bytes), size);
             }
@@ -198,9 +198,15 @@ bool CopySalvage(sqlite3* fresh, const SaveTable& table, const SalvagedTable& fo
             int at = static_cast<int>(i) + 1;
             int size = static_cast<int>(cell.bytes.size());
             switch (table.columns[i].type) {
-                case SQLITE_INTEGER: sqlite3_bind_int64(insert, at, cell.integer); break;
-                case SQLITE_BLOB: sqlite3_bind_blob(insert, at, cell.bytes.data(), size, SQLITE_STATIC); break;
-                default: sqlite3_bind_text(insert, at, cell.bytes.data(), size, SQLITE_STATIC); break;
+                case SQLITE_INTEGER:
+                    sqlite3_bind_int64(insert, at, cell.integer);
+                    break;
+                case SQLITE_BLOB:
+                    sqlite3_bind_blob(insert, at, cell.bytes.data(), size, SQLITE_STATIC);
+                    break;
+                default:
+                    sqlite3_bind_text(insert, at, cell.bytes.data(), size, SQLITE_STATIC);
+                    break;
             }
         }
         rc = sqlite3_step(insert) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(fresh);

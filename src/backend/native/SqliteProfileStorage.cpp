@@ -35,15 +35,18 @@ bool IsDamage(int rc) {
 }
 
 const SaveTable kKeyedTable{"store", {{"key", SQLITE_TEXT}, {"value", SQLITE_TEXT}}};
-const SaveTable kPrefsTable{"prefs", {{"key", SQLITE_TEXT}, {"type", SQLITE_INTEGER}, {"value", SQLITE_BLOB}}};
+const SaveTable kPrefsTable{"prefs",
+                            {{"key", SQLITE_TEXT}, {"type", SQLITE_INTEGER}, {"value", SQLITE_BLOB}}};
 
 // The system's own word for a failed write ("No space left on device") says more than SQLite's
 // "disk I/O error"; it is only looked at for the codes that come from the system.
-std::string Describe(sqlite3* db, int rc) {
+// SQLite keeps the system's error of some failures only; `seen` is errno as the failed call left it,
+// for the others.
+std::string Describe(sqlite3* db, int rc, int seen = 0) {
     std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     text += " (code " + std::to_string(rc);
     int primary = rc & 0xFF;
-    int cause = db ? sqlite3_system_errno(db) : 0;
+    int cause = db && sqlite3_system_errno(db) ? sqlite3_system_errno(db) : seen;
     if (cause && (primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_CANTOPEN))
         text += ", " + std::string(std::strerror(cause));
     return text + ")";
@@ -129,8 +132,9 @@ std::optional<std::string> PrepareFolder(const std::string& folder) {
 
 // Runs a cached statement once and readies it for the next use; on failure says why.
 bool Step(sqlite3_stmt* stmt, std::string* why) {
+    errno = 0;
     int rc = sqlite3_step(stmt);
-    if (rc != SQLITE_DONE) *why = Describe(sqlite3_db_handle(stmt), rc);
+    if (rc != SQLITE_DONE) *why = Describe(sqlite3_db_handle(stmt), rc, errno);
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     return rc == SQLITE_DONE;
@@ -156,9 +160,12 @@ std::unique_ptr<SqliteProfileStorage> SqliteProfileStorage::Open(const std::stri
     std::error_code ec;
     // A salvage is built whole before the damaged save moves aside; one found without a save.db
     // was complete, and the game stopped between the two renames.
-    if (!fs::exists(dbPath, ec) && fs::exists(salvagePath, ec) && !fs::exists(WithSuffix(salvagePath, "-journal"), ec))
+    if (!fs::exists(dbPath, ec) && fs::exists(salvagePath, ec) &&
+        !fs::exists(WithSuffix(salvagePath, "-journal"), ec))
         fs::rename(salvagePath, dbPath, ec);
-    auto fresh = [&] { return std::unique_ptr<SqliteProfileStorage>(new SqliteProfileStorage(dbPath, *seal, log)); };
+    auto fresh = [&] {
+        return std::unique_ptr<SqliteProfileStorage>(new SqliteProfileStorage(dbPath, *seal, log));
+    };
     std::unique_ptr<SqliteProfileStorage> storage = fresh();
     AttachResult result = storage->Attach(&message);
     if (result == AttachResult::Damaged) {
@@ -197,9 +204,13 @@ std::unique_ptr<SqliteProfileStorage> SqliteProfileStorage::Open(const std::stri
         auto aside = MoveAside(dbPath, ".wrong-key-", &moveError);
         if (!aside) return fail(moveError);
         // Sealing the defaults over the old values would make them unrecoverable: they are kept whole.
-        log.Error("The preferences in " + dbPath.string() + " do not open with this profile's PREFS_PASSWORD and PREFS_SALT (" +
-                  message + "): they were sealed with other ones, as when settings.json comes from another machine or was edited. The save was moved unchanged to " +
-                  aside->string() + " and a fresh save begins; to get it back, put the old password and salt in settings.json and move that file back to " +
+        log.Error("The preferences in " + dbPath.string() +
+                  " do not open with this profile's PREFS_PASSWORD and PREFS_SALT (" + message +
+                  "): they were sealed with other ones, as when settings.json comes from another machine or "
+                  "was edited. The save was moved unchanged to " +
+                  aside->string() +
+                  " and a fresh save begins; to get it back, put the old password and salt in settings.json "
+                  "and move that file back to " +
                   dbPath.string());
         storage = fresh();
         result = storage->Attach(&message);
@@ -241,13 +252,16 @@ bool SqliteProfileStorage::WriteRescue(const fs::path& target, const Rescue& res
     if (rc != SQLITE_OK) return failed(Describe(db, rc));
     sqlite3_extended_result_codes(db, 1);
     // The default rollback journal with full syncs: the file is whole on the disk once closed.
-    if ((rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr)) != SQLITE_OK) return failed(Describe(db, rc));
+    if ((rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr)) != SQLITE_OK)
+        return failed(Describe(db, rc));
     if ((rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr)) != SQLITE_OK)
         return failed(Describe(db, rc));
     std::string why;
-    if (!CopySalvage(db, kKeyedTable, rescue.keyed, &why) || !CopySalvage(db, kPrefsTable, rescue.prefs, &why))
+    if (!CopySalvage(db, kKeyedTable, rescue.keyed, &why) ||
+        !CopySalvage(db, kPrefsTable, rescue.prefs, &why))
         return failed(why + " (" + Describe(db, sqlite3_extended_errcode(db)) + ")");
-    if ((rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr)) != SQLITE_OK) return failed(Describe(db, rc));
+    if ((rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr)) != SQLITE_OK)
+        return failed(Describe(db, rc));
     // What the log will say was kept is counted in the new file, not in what was read.
     for (auto [sql, count] : {std::pair{"SELECT count(*) FROM store", &kept->keyed},
                               std::pair{"SELECT count(*) FROM prefs", &kept->prefs}}) {
@@ -320,7 +334,7 @@ SqliteProfileStorage::AttachResult SqliteProfileStorage::PrepareSchema(std::stri
     char* message = nullptr;
     int rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, &message);
     if (rc != SQLITE_OK) {
-        *reason = std::string("creating the tables: ") + (message ? message : sqlite3_errstr(rc));
+        *reason = "creating the tables: " + Describe(db_, rc);
         sqlite3_free(message);
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         return classify(rc);
@@ -416,7 +430,8 @@ SqliteProfileStorage::AttachResult SqliteProfileStorage::LoadAll(std::string* re
 bool SqliteProfileStorage::WriteChanges(std::string* reason) {
     std::string why;
     auto failed = [&](const char* what) {
-        *reason = std::string(what) + ": " + (why.empty() ? Describe(db_, sqlite3_errcode(db_)) : why);
+        int seen = errno;
+        *reason = std::string(what) + ": " + (why.empty() ? Describe(db_, sqlite3_errcode(db_), seen) : why);
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         return false;
     };
@@ -448,6 +463,7 @@ bool SqliteProfileStorage::WriteChanges(std::string* reason) {
         if (!Step(putPref_, &why)) return failed("writing the preferences");
     }
 
+    errno = 0;
     if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return failed("commit");
     return true;
 }
