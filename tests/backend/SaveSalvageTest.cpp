@@ -6,6 +6,7 @@
 #include <map>
 #include <regex>
 
+#include "backend/FileSizeLimit.h"
 #include "backend/ScratchFolder.h"
 #include "backend/native/SqliteProfileStorage.h"
 
@@ -241,6 +242,47 @@ TEST(SaveSalvage, DamageAnywhereKeepsEveryRecordThatStillReadsAndTellsOnlyWhatIt
     EXPECT_GT(salvaged, static_cast<int>(pages) / 2) << "most of the zeroed pages should need a salvage";
     std::printf("[ salvage  ] %zu damage cases, %d salvaged; %zu of %zu still readable records kept\n",
                 cases.size(), salvaged, survived, shouldSurvive);
+}
+
+TEST(SaveSalvage, WithNoRoomForWhatStillReadsTheDamagedSaveStaysWhereItIs) {
+    ScratchFolder profile("salvage-no-room");
+    std::map<std::string, PrefValue> prefs;
+    std::map<std::string, std::string> keyed;
+    MakePlayedSave(profile.Path(), &prefs, &keyed);
+    {
+        // Damage SQLite cannot see, but the game can: every row still reads.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((profile / "save.db").c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "UPDATE meta SET value = 'x' WHERE name = 'schema_version'", nullptr,
+                               nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const std::string damaged = ReadFile(profile / "save.db");
+    ASSERT_GT(damaged.size(), 40'000u);
+
+    testing::ChildOutcome child = testing::RunInChild([&] {
+        testing::LimitFileSize(40'000);  // room for the shared-memory file, not for the copy
+        Log log;
+        std::string error;
+        auto s = SqliteProfileStorage::Open(profile.Path().string(), kPassword, kSalt, log, &error);
+        std::printf("%s\n", error.c_str());
+        return s ? 1 : 0;
+    });
+    ASSERT_EQ(child.status, 0) << "opened a save it could not copy: " << child.said;
+    EXPECT_NE(child.said.find("left as it is"), std::string::npos) << child.said;
+    EXPECT_NE(child.said.find("File too large"), std::string::npos) << child.said;
+    EXPECT_TRUE(ReadFile(profile / "save.db") == damaged);
+    for (const auto& entry : fs::directory_iterator(profile.Path()))
+        EXPECT_EQ(entry.path().filename().string().find("save.db."), std::string::npos) << entry.path();
+
+    // With room again the next start copies it all.
+    Log log;
+    auto s = SqliteProfileStorage::Open(profile.Path().string(), kPassword, kSalt, log, nullptr);
+    ASSERT_TRUE(s);
+    for (const auto& [key, value] : keyed) EXPECT_EQ(s->Keyed().Get(key), value) << key;
+    EXPECT_EQ(s->Prefs().GetInt("Pref0"), std::get<std::int32_t>(prefs.at("Pref0")));
+    EXPECT_TRUE(log.Contains("preferences all 90 kept; keyed records all 14 kept"));
 }
 
 }  // namespace

@@ -171,30 +171,7 @@ std::unique_ptr<SqliteProfileStorage> SqliteProfileStorage::Open(const std::stri
     if (result == AttachResult::Damaged) {
         Rescue rescue = storage->ReadWhatCanBeRead();
         storage.reset();
-        Rescue::Kept kept;
-        std::string why;
-        if (!rescue.Empty() && !WriteRescue(salvagePath, rescue, &kept, &why)) {
-            // Most likely the disk is full: the damaged save stays where it is for the next start.
-            return fail("The save " + dbPath.string() + " is damaged (" + message +
-                        ") and what can still be read of it could not be copied out (" + why +
-                        "); it is left as it is");
-        }
-        std::string moveError;
-        auto aside = MoveAside(dbPath, ".corrupt-", &moveError);
-        if (!aside) return fail(moveError);
-        if (!rescue.Empty()) {
-            fs::rename(salvagePath, dbPath, ec);
-            if (ec)
-                return fail("Cannot put the rescued save " + salvagePath.string() + " in place of " +
-                            dbPath.string() + ": " + ec.message());
-            log.Error("The save " + dbPath.string() + " is damaged (" + message + "); it was moved to " +
-                      aside->string() + " and what could still be read was copied into a fresh save: " +
-                      SalvageSummary("preferences", kept.prefs, rescue.prefs) + "; " +
-                      SalvageSummary("keyed records", kept.keyed, rescue.keyed));
-        } else {
-            log.Error("The save " + dbPath.string() + " is damaged (" + message + "); it was moved to " +
-                      aside->string() + ", nothing in it could be read, and a fresh save begins");
-        }
+        if (!ReplaceDamaged(dbPath, rescue, message, log, error)) return nullptr;
         storage = fresh();
         result = storage->Attach(&message);
     }
@@ -219,6 +196,41 @@ std::unique_ptr<SqliteProfileStorage> SqliteProfileStorage::Open(const std::stri
     return storage;
 }
 
+bool SqliteProfileStorage::ReplaceDamaged(const fs::path& dbPath, const Rescue& rescue,
+                                          const std::string& damage, Log& log, std::string* error) {
+    auto fail = [&](std::string text) {
+        if (error) *error = std::move(text);
+        return false;
+    };
+    fs::path salvagePath = WithSuffix(dbPath, ".salvage");
+    Rescue::Kept kept;
+    std::string why;
+    if (!rescue.Empty() && !WriteRescue(salvagePath, rescue, &kept, &why)) {
+        // Most likely the disk is full: the damaged save stays where it is for the next start.
+        return fail("The save " + dbPath.string() + " is damaged (" + damage +
+                    ") and what can still be read of it could not be copied out (" + why +
+                    "); it is left as it is");
+    }
+    std::string moveError;
+    auto aside = MoveAside(dbPath, ".corrupt-", &moveError);
+    if (!aside) return fail(moveError);
+    if (rescue.Empty()) {
+        log.Error("The save " + dbPath.string() + " is damaged (" + damage + "); it was moved to " +
+                  aside->string() + ", nothing in it could be read, and a fresh save begins");
+        return true;
+    }
+    std::error_code ec;
+    fs::rename(salvagePath, dbPath, ec);
+    if (ec)
+        return fail("Cannot put the rescued save " + salvagePath.string() + " in place of " +
+                    dbPath.string() + ": " + ec.message());
+    log.Error("The save " + dbPath.string() + " is damaged (" + damage + "); it was moved to " +
+              aside->string() + " and what could still be read was copied into a fresh save: " +
+              SalvageSummary("preferences", kept.prefs, rescue.prefs) + "; " +
+              SalvageSummary("keyed records", kept.keyed, rescue.keyed));
+    return true;
+}
+
 SqliteProfileStorage::Rescue SqliteProfileStorage::ReadWhatCanBeRead() {
     Rescue rescue;
     if (!db_) return rescue;
@@ -241,6 +253,7 @@ bool SqliteProfileStorage::WriteRescue(const fs::path& target, const Rescue& res
     std::error_code ec;
     for (const char* suffix : {"", "-journal", "-wal", "-shm"}) fs::remove(WithSuffix(target, suffix), ec);
     sqlite3* db = nullptr;
+    errno = 0;
     int rc = sqlite3_open_v2(target.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     auto failed = [&](std::string what) {
         *reason = target.string() + ": " + what;
@@ -249,19 +262,21 @@ bool SqliteProfileStorage::WriteRescue(const fs::path& target, const Rescue& res
         for (const char* suffix : {"", "-journal"}) fs::remove(WithSuffix(target, suffix), ec);
         return false;
     };
-    if (rc != SQLITE_OK) return failed(Describe(db, rc));
+    if (rc != SQLITE_OK) return failed(Describe(db, rc, errno));
     sqlite3_extended_result_codes(db, 1);
+    auto run = [&](const char* sql) {
+        errno = 0;
+        rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+        return rc == SQLITE_OK;
+    };
     // The default rollback journal with full syncs: the file is whole on the disk once closed.
-    if ((rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr)) != SQLITE_OK)
-        return failed(Describe(db, rc));
-    if ((rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr)) != SQLITE_OK)
-        return failed(Describe(db, rc));
+    if (!run(kSchema) || !run("BEGIN IMMEDIATE")) return failed(Describe(db, rc, errno));
     std::string why;
+    errno = 0;
     if (!CopySalvage(db, kKeyedTable, rescue.keyed, &why) ||
         !CopySalvage(db, kPrefsTable, rescue.prefs, &why))
-        return failed(why + " (" + Describe(db, sqlite3_extended_errcode(db)) + ")");
-    if ((rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr)) != SQLITE_OK)
-        return failed(Describe(db, rc));
+        return failed(why + " (" + Describe(db, sqlite3_extended_errcode(db), errno) + ")");
+    if (!run("COMMIT")) return failed(Describe(db, rc, errno));
     // What the log will say was kept is counted in the new file, not in what was read.
     for (auto [sql, count] : {std::pair{"SELECT count(*) FROM store", &kept->keyed},
                               std::pair{"SELECT count(*) FROM prefs", &kept->prefs}}) {
@@ -435,6 +450,7 @@ bool SqliteProfileStorage::WriteChanges(std::string* reason) {
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         return false;
     };
+    errno = 0;
     if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return failed("begin");
 
     const auto& keyedValues = keyed_.Values();

@@ -85,6 +85,10 @@ class SqliteProfileStorage final : public ProfileStorage {
     AttachResult LoadAll(std::string* reason);
     void Detach();
     Rescue ReadWhatCanBeRead();
+    // Builds the new save from what was read, then moves the damaged one aside; false with a message
+    // when either cannot be done.
+    static bool ReplaceDamaged(const std::filesystem::path& dbPath, const Rescue& rescue,
+                               const std::string& damage, Log& log, std::string* error);
     static bool WriteRescue(const std::filesystem::path& target, const Rescue& rescue, Rescue::Kept* kept,
                             std::string* reason);
     bool WriteChanges(std::string* reason);
