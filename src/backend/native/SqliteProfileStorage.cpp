@@ -39,9 +39,8 @@ const SaveTable kPrefsTable{"prefs",
                             {{"key", SQLITE_TEXT}, {"type", SQLITE_INTEGER}, {"value", SQLITE_BLOB}}};
 
 // The system's own word for a failed write ("No space left on device") says more than SQLite's
-// "disk I/O error"; it is only looked at for the codes that come from the system.
-// SQLite keeps the system's error of some failures only; `seen` is errno as the failed call left it,
-// for the others.
+// "disk I/O error"; it is only looked at for the codes that come from the system. SQLite keeps it
+// for some failures only; `seen` is errno as the failed call left it, for the others.
 std::string Describe(sqlite3* db, int rc, int seen = 0) {
     std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     text += " (code " + std::to_string(rc);
