@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/AppHost.h"
 #include "backend/FileSizeLimit.h"
 #include "backend/ScratchFolder.h"
 
@@ -50,6 +51,38 @@ TEST(DiskFullQuit, AQuitThatCannotSaveNamesTheSaveAndTheCauseAndExitsNonZero) {
     testing::WriteFile(folder / "check.script", "store get Souvenir\n");
     testing::ChildOutcome check = RunSim(profile, folder / "check.script", 0);
     EXPECT_NE(check.said.find("\"exists\":true"), std::string::npos) << check.said.substr(0, 300);
+}
+
+TEST(DiskFullQuit, ARestartWhileChangesCannotBeSavedIsRefusedAndTheyLandOnceThereIsRoom) {
+    testing::ScratchFolder folder("disk-full-restart");
+    CommandLine options;
+    options.profile = folder.Path().string();
+    const std::string big = "\"" + std::string(400'000, 'r') + "\"";
+    testing::ChildOutcome child = testing::RunInChild([&] {
+        AppHost host(options, true);
+        std::string error;
+        if (!host.Start(&error)) return std::printf("start: %s\n", error.c_str()), 10;
+        host.Advance(0.5);
+        testing::LimitFileSize(fs::file_size(folder / "save.db-wal"));
+        host.App().Services().storage.Keyed().Set("Souvenir", big);
+        host.Advance(0.1);
+        if (host.Restart(&error)) return std::printf("restarted and dropped the pending record\n"), 11;
+        std::printf("refused: %s\n", error.c_str());
+        host.Advance(0.1);  // the game goes on
+        testing::LiftFileSizeLimit();
+        host.Advance(0.1);
+        if (!host.Restart(&error)) return std::printf("restart with room: %s\n", error.c_str()), 12;
+        return host.Shutdown() ? 0 : 13;
+    });
+    ASSERT_EQ(child.status, 0) << child.said;
+    EXPECT_NE(
+        child.said.find("refused: the last changes could not be saved to " + (folder / "save.db").string()),
+        std::string::npos)
+        << child.said;
+    AppHost host(options, true);
+    std::string error;
+    ASSERT_TRUE(host.Start(&error)) << error;
+    EXPECT_EQ(host.App().Services().storage.Keyed().Get("Souvenir"), big);
 }
 
 }  // namespace
