@@ -208,19 +208,26 @@ bool CardArt::Back(Canvas& c, std::string_view rarity) {
     float S = s.S, o = std::max(1.5f, S * 0.03f);
     c.RoundRect(s.x, s.y, s.w, s.h, s.r, Paint::Flat(kInk));
     c.RoundRect(s.x + o, s.y + o, s.w - 2 * o, s.h - 2 * o, s.r - o, Paint::Gradient(k.light, k.dark));
+    // A sheen across the frame, as on polished metal.
+    float fx0 = s.x + o, fy0 = s.y + o, fx1 = s.x + s.w - o, fy1 = s.y + s.h - o, fr = s.r - o;
+    Field(c, kWhite, [=](float x, float y) {
+        float inside = Clamp01(-BoxSdf(x, y, fx0, fy0, fx1, fy1, fr));
+        float t = (x + y * 0.7f) / (w + h * 0.7f);
+        return inside * 0.22f * Clamp01(1 - std::abs(t - 0.3f) / 0.09f);
+    });
     c.RoundRectOutline(s.x + 1.8f * o, s.y + 1.8f * o, s.w - 3.6f * o, s.h - 3.6f * o, s.r - 1.8f * o,
                        std::max(1.0f, S * 0.012f), Paint::Flat(Alpha(kWhite, 0.35f)));
     // The picture's panel: dark, with a light in its middle so the picture stands out.
     float p = S * 0.095f, px0 = p, px1 = w - p, py0 = p, py1 = h * 0.62f, pr = S * 0.06f;
     c.RoundRect(px0 - o * 0.8f, py0 - o * 0.8f, px1 - px0 + 1.6f * o, py1 - py0 + 1.6f * o, pr + o * 0.8f,
                 Paint::Flat(Alpha(kInk, 0.85f)));
-    c.RoundRect(px0, py0, px1 - px0, py1 - py0, pr,
-                Paint::Gradient(Darker(k.base, 0.5f), Darker(k.dark, 0.55f)));
-    float lx = w / 2, ly = (py0 + py1) / 2, lr = (px1 - px0) * 0.5f;
-    Field(c, Lighter(k.base, 0.2f), [=](float x, float y) {
+    Color deep = Mix(Darker(k.base, 0.55f), Hex(0x16243a), 0.3f);
+    c.RoundRect(px0, py0, px1 - px0, py1 - py0, pr, Paint::Gradient(deep, Darker(k.dark, 0.6f)));
+    float lx = w / 2, ly = (py0 + py1) / 2, lr = (px1 - px0) * 0.55f;
+    Field(c, Lighter(k.base, 0.25f), [=](float x, float y) {
         float inside = Clamp01(-BoxSdf(x, y, px0, py0, px1, py1, pr));
         float d = std::hypot(x - lx, (y - ly) * 0.9f) / lr;
-        return inside * 0.45f * Clamp01(1 - d) * Clamp01(1 - d);
+        return inside * 0.5f * Clamp01(1 - d) * Clamp01(1 - d);
     });
     // A shade along the panel's top edge, as if it were set into the frame.
     c.RoundRect(px0, py0, px1 - px0, S * 0.05f, pr, Paint::Gradient(Alpha(kInk, 0.45f), Alpha(kInk, 0)));
@@ -232,39 +239,50 @@ bool CardArt::Back(Canvas& c, std::string_view rarity) {
                 Paint::Gradient(Darker(k.dark, 0.45f), Darker(k.dark, 0.2f)));
     c.RoundRect(px0 + br, by0 + (by1 - by0) * 0.1f, px1 - px0 - 2 * br, (by1 - by0) * 0.22f, br * 0.4f,
                 Paint::Flat(Alpha(kWhite, 0.12f)));
-    // Rarer cards get studs in their corners and a gem over the picture.
+    // Rarer cards get studs in their corners, brackets in the panel's and a gem over the picture.
+    Color trim = k.rank == 3 ? kGold : k.light;
     if (k.rank >= 1) {
         float sr = S * 0.028f, in = S * 0.05f;
         for (float x : {in + s.x, w - in - s.x})
-            for (float y : {in + s.y, h - in - s.y}) Stud(c, x, y, sr, k.rank == 3 ? kGold : k.light, k.dark);
+            for (float y : {in + s.y, h - in - s.y}) Stud(c, x, y, sr, trim, k.dark);
     }
     if (k.rank >= 2) {
-        float gx = w / 2, gy = py0 - o * 0.2f, gr = S * 0.07f;
+        float arm = S * 0.13f, in = S * 0.006f;
+        for (float sx : {-1.0f, 1.0f})
+            for (float sy : {-1.0f, 1.0f}) {
+                float x = sx < 0 ? px0 + in : px1 - in, y = sy < 0 ? py0 + in : py1 - in;
+                std::vector<Vec2> corner{{x, y}, {x - sx * arm, y}, {x, y - sy * arm}};
+                c.Polygon(corner, Paint::Flat(Alpha(kInk, 0.8f)), o * 0.5f + S * 0.01f);
+                c.Polygon(corner, Paint::Gradient(Lighter(trim, 0.3f), Darker(trim, 0.15f)), S * 0.01f);
+                c.Circle(x - sx * arm * 0.3f, y - sy * arm * 0.3f, S * 0.012f,
+                         Paint::Flat(Alpha(kWhite, 0.8f)));
+            }
+        // Set into the frame over the picture's top edge, inside the card's outline (the locked
+        // shade covers the card exactly).
+        float gr = S * 0.07f, gx = w / 2, gy = s.y + o * 0.5f + gr + S * 0.012f;
+        if (k.rank == 3) {
+            // Golden wings either side of the legendary gem.
+            for (float sgn : {-1.0f, 1.0f}) {
+                std::vector<Vec2> wing{
+                    {gx + sgn * gr * 0.6f, gy - gr * 0.5f}, {gx + sgn * gr * 2.1f, gy - gr * 0.7f},
+                    {gx + sgn * gr * 3.3f, gy - gr * 0.5f}, {gx + sgn * gr * 2.6f, gy + gr * 0.05f},
+                    {gx + sgn * gr * 1.8f, gy + gr * 0.3f}, {gx + sgn * gr * 0.6f, gy + gr * 0.5f}};
+                c.Polygon(wing, Paint::Flat(kInk), o * 0.9f);
+                c.Polygon(wing, Paint::Gradient(Lighter(kGold, 0.5f), kGoldDark));
+                c.Stroke({{gx + sgn * gr * 1.1f, gy - gr * 0.15f}, {gx + sgn * gr * 2.4f, gy - gr * 0.35f}},
+                         std::max(0.75f, S * 0.006f), Paint::Flat(Alpha(Darker(kGoldDark, 0.2f), 0.8f)));
+            }
+        }
         auto diamond = Canvas::RegularPolygon(gx, gy, gr, 4, 0);
         c.Polygon(diamond, Paint::Flat(kInk), o);
-        c.Polygon(diamond, Paint::Gradient(Lighter(k.light, 0.5f), k.dark));
-        c.Polygon({{gx, gy - gr}, {gx + gr, gy}, {gx, gy}}, Paint::Flat(Alpha(kWhite, 0.35f)));
+        if (k.rank == 3)
+            c.Polygon(diamond, Paint::Gradient(Hex(0xff9a8a), Hex(0xc0142e)));
+        else
+            c.Polygon(diamond, Paint::Gradient(Lighter(k.light, 0.5f), k.dark));
+        c.Polygon({{gx, gy - gr}, {gx + gr, gy}, {gx, gy}}, Paint::Flat(Alpha(kWhite, 0.4f)));
         c.Polygon({{gx, gy + gr}, {gx - gr, gy}, {gx, gy}}, Paint::Flat(Alpha(kInk, 0.25f)));
     }
-    if (k.rank == 3) {
-        // Legendary wings either side of the gem, and a glint on the frame.
-        for (float sgn : {-1.0f, 1.0f}) {
-            float gx = w / 2, gy = p - o * 0.2f;
-            std::vector<Vec2> wing{{gx + sgn * S * 0.06f, gy - S * 0.03f},
-                                   {gx + sgn * S * 0.25f, gy - S * 0.045f},
-                                   {gx + sgn * S * 0.19f, gy + S * 0.005f},
-                                   {gx + sgn * S * 0.06f, gy + S * 0.03f}};
-            c.Polygon(wing, Paint::Flat(kInk), o * 0.8f);
-            c.Polygon(wing, Paint::Gradient(Lighter(kGold, 0.5f), kGoldDark));
-        }
-        auto diamond = Canvas::RegularPolygon(w / 2, p - o * 0.2f, S * 0.07f, 4, 0);
-        c.Polygon(diamond, Paint::Flat(kInk), o);
-        c.Polygon(diamond, Paint::Gradient(Hex(0xff9a8a), Hex(0xc0142e)));
-        c.Polygon(
-            {{w / 2, p - o * 0.2f - S * 0.07f}, {w / 2 + S * 0.07f, p - o * 0.2f}, {w / 2, p - o * 0.2f}},
-            Paint::Flat(Alpha(kWhite, 0.4f)));
-        Sparkle(c, w - S * 0.16f, h * 0.7f, S * 0.05f, kGold);
-    }
+    if (k.rank == 3) Sparkle(c, w - S * 0.16f, h * 0.7f, S * 0.05f, kGold);
     return true;
 }
 

@@ -59,10 +59,12 @@ Sdf ArchedLid(const Frame& f, float u0, float u1, float archTop, float archMid, 
     return [=](float x, float y) { return std::min(box(x, y), EllipseSdf(x, y, cx, cy, rx, ry)); };
 }
 
+// Fills a shape over a box of the frame (the paint's gradient runs from v0 to v1); a tight box
+// saves measuring the shape at pixels far from it.
 void FillSdf(Canvas& c, const Frame& f, const Sdf& sdf, float grow, const Paint& paint, float v0 = -0.1f,
-             float v1 = 1.1f) {
+             float v1 = 1.1f, float u0 = -0.1f, float u1 = 1.1f) {
     c.Fill(
-        f.X(-0.1f), f.Y(v0), f.X(1.1f), f.Y(v1), [&](float x, float y) { return sdf(x, y) - grow; }, paint);
+        f.X(u0), f.Y(v0), f.X(u1), f.Y(v1), [&](float x, float y) { return sdf(x, y) - grow; }, paint);
 }
 
 // A shape inside another: its part that lies in `clip`.
@@ -180,18 +182,19 @@ void Planks(Canvas& c, const Frame& f, const Sdf& clip, std::initializer_list<fl
         float y = f.Y(v);
         Sdf line = [=](float, float py) { return std::abs(py - y) - w; };
         FillSdf(c, f, Clipped(line, clip), 0, Paint::Flat(Alpha(Darker(wood, 0.55f), 0.55f)), v - 0.02f,
-                v + 0.02f);
+                v + 0.02f, kLeft, kRight);
         Sdf light = [=](float, float py) { return std::abs(py - y - 2.2f * w) - w * 0.6f; };
         FillSdf(c, f, Clipped(light, clip), 0, Paint::Flat(Alpha(Lighter(wood, 0.5f), 0.35f)), v - 0.02f,
-                v + 0.03f);
+                v + 0.03f, kLeft, kRight);
     }
 }
 
-// A metal strip lying on a shape: edged in ink, with a bright line along it.
+// A metal strip lying on a shape: edged in ink, with a bright line along it. u0..u1 holds the strip.
 void Band(Canvas& c, const Frame& f, const Sdf& strip, const Sdf& on, const ChestLook& k, float v0, float v1,
-          float o) {
-    FillSdf(c, f, Clipped(strip, on), o * 0.55f, Paint::Flat(kInk), v0, v1);
-    FillSdf(c, f, Clipped(strip, on), 0, Paint::Gradient(Lighter(k.bandLight, 0.1f), k.bandDark), v0, v1);
+          float o, float u0, float u1) {
+    FillSdf(c, f, Clipped(strip, on), o * 0.55f, Paint::Flat(kInk), v0, v1, u0, u1);
+    FillSdf(c, f, Clipped(strip, on), 0, Paint::Gradient(Lighter(k.bandLight, 0.1f), k.bandDark), v0, v1, u0,
+            u1);
 }
 
 // The bands run from the lid's top to the foot: painted over the same range whatever part of them
@@ -200,19 +203,21 @@ void VerticalBands(Canvas& c, const Frame& f, const Sdf& on, const ChestLook& k,
     const float v0 = 0.26f, v1 = kBodyBottom;
     for (float u : kBands) {
         Band(c, f, FrameBox(f, u - kBandHalf, v0 - 0.1f, u + kBandHalf, v1 + 0.1f, 0), on, k, v0 - 0.02f,
-             v1 + 0.02f, o);
+             v1 + 0.02f, o, u - 2 * kBandHalf, u + 2 * kBandHalf);
         // The bright edge where the light catches the band.
         float x = f.X(u - kBandHalf * 0.45f), w = f.L(0.008f);
         Sdf shine = [=](float px, float) { return std::abs(px - x) - w; };
         FillSdf(c, f, Clipped(shine, Clipped(on, FrameBox(f, 0, v0, 1, v1, 0))), 0,
-                Paint::Flat(Alpha(kWhite, 0.35f)), v0, v1);
+                Paint::Flat(Alpha(kWhite, 0.35f)), v0, v1, u - kBandHalf, u);
     }
 }
 
 void Trim(Canvas& c, const Frame& f, const ChestLook& k, float o) {
     Sdf trim = FrameBox(f, kLeft - 0.012f, kTrimTop, kRight + 0.012f, kTrimBottom, 0.012f);
-    FillSdf(c, f, trim, o * 0.8f, Paint::Flat(kInk), kTrimTop - 0.03f, kTrimBottom + 0.03f);
-    FillSdf(c, f, trim, 0, Paint::Gradient(Lighter(k.bandLight, 0.15f), k.bandDark), kTrimTop, kTrimBottom);
+    FillSdf(c, f, trim, o * 0.8f, Paint::Flat(kInk), kTrimTop - 0.03f, kTrimBottom + 0.03f, kLeft - 0.05f,
+            kRight + 0.05f);
+    FillSdf(c, f, trim, 0, Paint::Gradient(Lighter(k.bandLight, 0.15f), k.bandDark), kTrimTop, kTrimBottom,
+            kLeft - 0.05f, kRight + 0.05f);
     c.RoundRect(f.X(kLeft + 0.01f), f.Y(kTrimTop + 0.008f), f.L(kRight - kLeft - 0.02f), f.L(0.012f),
                 f.L(0.006f), Paint::Flat(Alpha(kWhite, 0.3f)));
 }
@@ -221,7 +226,7 @@ void CornerCaps(Canvas& c, const Frame& f, const Sdf& body, const ChestLook& k, 
     for (float s : {0.0f, 1.0f}) {
         float u0 = s ? kRight - 0.085f : kLeft - 0.02f, u1 = s ? kRight + 0.02f : kLeft + 0.085f;
         Sdf cap = FrameBox(f, u0, kBodyBottom - 0.095f, u1, kBodyBottom + 0.02f, 0.018f);
-        Band(c, f, cap, body, k, kBodyBottom - 0.12f, kBodyBottom + 0.02f, o);
+        Band(c, f, cap, body, k, kBodyBottom - 0.12f, kBodyBottom + 0.02f, o, u0 - 0.03f, u1 + 0.03f);
         Rivet(c, f, s ? kRight - 0.04f : kLeft + 0.04f, kBodyBottom - 0.045f, 0.012f, k);
     }
 }
@@ -339,9 +344,11 @@ void ClosedChest(Canvas& c, const Frame& f, const ChestLook& k, float o) {
     Sdf lid = ArchedLid(f, kLeft, kRight, 0.28f, 0.41f, kTrimTop + 0.02f);
     Sdf whole = [&](float x, float y) { return std::min(body(x, y), lid(x, y)); };
     if (k.boss) LidHorns(c, f, k, o, 0);
-    FillSdf(c, f, whole, o, Paint::Flat(kInk), 0.2f, 0.95f);
-    FillSdf(c, f, body, 0, Paint::Gradient(k.woodTop, k.woodBottom), kBodyTop, kBodyBottom);
-    FillSdf(c, f, lid, 0, Paint::Gradient(k.lidTop, k.lidBottom), 0.28f, kTrimTop + 0.02f);
+    FillSdf(c, f, whole, o, Paint::Flat(kInk), 0.2f, 0.95f, kLeft - 0.05f, kRight + 0.05f);
+    FillSdf(c, f, body, 0, Paint::Gradient(k.woodTop, k.woodBottom), kBodyTop, kBodyBottom, kLeft - 0.05f,
+            kRight + 0.05f);
+    FillSdf(c, f, lid, 0, Paint::Gradient(k.lidTop, k.lidBottom), 0.28f, kTrimTop + 0.02f, kLeft - 0.05f,
+            kRight + 0.05f);
     // The curve of the lid: lit on top, darker towards its front edge.
     c.Ellipse(f.X(0.4f), f.Y(0.325f), f.L(0.17f), f.L(0.028f), Paint::Blur(Alpha(kWhite, 0.35f), f.L(0.02f)));
     FrontSurface(c, f, body, k);
@@ -427,8 +434,9 @@ void OpenChest(Canvas& c, const Frame& f, const ChestLook& k, float o) {
               Paint::Blur(Alpha(Lighter(light, 0.7f), 0.45f), f.L(0.06f)));
     // The front of the chest, as when closed.
     Sdf body = FrameBox(f, kLeft, kBodyTop, kRight, kBodyBottom, 0.03f);
-    FillSdf(c, f, body, o, Paint::Flat(kInk), kBodyTop - 0.05f, 0.95f);
-    FillSdf(c, f, body, 0, Paint::Gradient(k.woodTop, k.woodBottom), kBodyTop, kBodyBottom);
+    FillSdf(c, f, body, o, Paint::Flat(kInk), kBodyTop - 0.05f, 0.95f, kLeft - 0.05f, kRight + 0.05f);
+    FillSdf(c, f, body, 0, Paint::Gradient(k.woodTop, k.woodBottom), kBodyTop, kBodyBottom, kLeft - 0.05f,
+            kRight + 0.05f);
     FrontSurface(c, f, body, k);
     FrontFittings(c, f, body, body, k, o);
     FrontLock(c, f, k, o);
