@@ -105,10 +105,25 @@ Unit UnitSquare(const Canvas& c, float margin) {
     return {(c.Width() - inner) / 2, (c.Height() - inner) / 2, inner};
 }
 
-void Gems(Canvas& c, std::initializer_list<std::array<float, 4>> gems, float sparkle) {
+// Gems (x, y, size, turn in degrees) over a heap of small ones when `heap` is its half width.
+void Gems(Canvas& c, std::initializer_list<std::array<float, 4>> gems, float sparkle, float heap = 0) {
     Unit u = UnitSquare(c, 0.04f);
-    // One shadow under the heap.
+    float o = std::max(1.5f, u.S * 0.035f);
     c.Ellipse(u.X(0.5f), u.Y(0.93f), u.S * 0.42f, u.S * 0.06f, Paint::Blur(kShadow, u.S * 0.04f));
+    if (heap > 0) {
+        std::vector<Vec2> mound;
+        for (int i = 0; i <= 20; ++i) {
+            float a = kPi * i / 20;
+            mound.push_back(u.P(0.5f - std::cos(a) * heap, 0.9f - std::sin(a) * heap * 0.55f));
+        }
+        c.Polygon(mound, Paint::Flat(kInk), o + u.S * 0.02f);
+        c.Polygon(mound, Paint::Gradient(Hex(0x5cc4ff), Hex(0x1f3f9e)), u.S * 0.02f);
+        const float chips[][2] = {
+            {0.2f, 0.84f}, {0.34f, 0.78f}, {0.5f, 0.86f}, {0.63f, 0.76f}, {0.8f, 0.83f}};
+        for (auto& ch : chips)
+            c.Polygon(Canvas::RegularPolygon(u.X(ch[0]), u.Y(ch[1]), u.S * 0.035f, 3, ch[0] * 90),
+                      Paint::Flat(Alpha(kWhite, 0.45f)));
+    }
     for (auto& g : gems) GemAt(c, u.X(g[0]), u.Y(g[1]), u.S * g[2], g[3]);
     if (sparkle > 0) {
         Sparkle(c, u.X(0.82f), u.Y(0.16f), u.S * sparkle, Hex(0x9ff4ff));
@@ -355,7 +370,7 @@ void CardArt::NewBadge(Canvas& c) {
     c.Circle(cx, cy, R * 0.66f, Paint::Flat(Alpha(Hex(0x8a0a24), 0.5f)));
     c.Circle(cx, cy, R * 0.6f, Paint::Gradient(Hex(0xffe066), Hex(0xff9a1f)));
     c.Circle(cx, cy, R * 0.47f, Paint::Gradient(Hex(0xff5a3a), Hex(0xe01e3c)));
-    c.Ellipse(cx, cy - R * 0.22f, R * 0.34f, R * 0.17f, Paint::Blur(Alpha(kWhite, 0.45f), S * 0.025f));
+    c.Ellipse(cx, cy - R * 0.24f, R * 0.3f, R * 0.12f, Paint::Blur(Alpha(kWhite, 0.3f), S * 0.025f));
     Sparkle(c, cx + R * 0.66f, cy - R * 0.66f, S * 0.13f, Hex(0xfff3b0));
 }
 
@@ -403,14 +418,13 @@ bool CardArt::Icon(Canvas& c, std::string_view name) {
         Gems(c, {{0.5f, 0.36f, 0.5f, 4}, {0.28f, 0.62f, 0.5f, -10}, {0.72f, 0.63f, 0.5f, 12}}, 0.08f);
     else if (name == "gem50")
         Gems(c,
-             {{0.32f, 0.28f, 0.36f, -8},
-              {0.66f, 0.26f, 0.38f, 10},
-              {0.16f, 0.55f, 0.38f, -14},
-              {0.5f, 0.46f, 0.42f, 2},
-              {0.84f, 0.54f, 0.38f, 16},
-              {0.33f, 0.72f, 0.42f, -6},
-              {0.68f, 0.73f, 0.42f, 8}},
-             0.09f);
+             {{0.3f, 0.36f, 0.36f, -12},
+              {0.7f, 0.35f, 0.36f, 12},
+              {0.5f, 0.24f, 0.4f, 0},
+              {0.22f, 0.6f, 0.38f, -8},
+              {0.78f, 0.6f, 0.38f, 10},
+              {0.5f, 0.56f, 0.44f, 2}},
+             0.09f, 0.46f);
     else
         return false;
     return true;
