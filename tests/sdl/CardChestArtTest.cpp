@@ -63,8 +63,8 @@ std::vector<Sized> EveryNewPicture() {
         all.push_back({std::string("card/back/") + r, 76, 100});
         all.push_back({std::string("card/glow/") + r, 120, 120});
     }
-    for (const char* s : {"card/new", "ui/upgradeArrow", "icon/towerSpawner", "icon/towerSpot", "icon/gem5",
-                          "icon/gem20", "icon/gem50"})
+    for (const char* s : {"card/new", "card/lockIcon", "ui/upgradeArrow", "icon/towerSpawner",
+                          "icon/towerSpot", "icon/gem5", "icon/gem20", "icon/gem50"})
         all.push_back({s, 64, 64});
     all.push_back({"card/locked", 76, 100});
     all.push_back({"ui/barGreen", 160, 20});

@@ -212,6 +212,35 @@ void TowerSpawner(Canvas& c) {
     Sparkle(c, u.X(0.7f), u.Y(0.62f), u.S * 0.035f, kGold);
 }
 
+// A gold padlock about (cx, cy): its shackle reaches 1.25 u above, its shadow 1.5 u below.
+void Padlock(Canvas& c, float cx, float cy, float u, float o) {
+    c.Ellipse(cx, cy + u * 1.25f, u * 1.1f, u * 0.22f, Paint::Blur(Alpha(kInk, 0.6f), u * 0.2f));
+    // The shackle, then the body over its feet.
+    std::vector<Vec2> arc;
+    for (int i = 0; i <= 24; ++i) {
+        float a = kPi + kPi * i / 24;
+        arc.push_back({cx + std::cos(a) * u * 0.62f, cy - u * 0.35f + std::sin(a) * u * 0.7f});
+    }
+    arc.insert(arc.begin(), {cx - u * 0.62f, cy + u * 0.1f});
+    arc.push_back({cx + u * 0.62f, cy + u * 0.1f});
+    c.Stroke(arc, u * 0.2f + o, Paint::Flat(kInk));
+    c.Stroke(arc, u * 0.2f, Paint::Gradient(Hex(0xf4f7fa), Hex(0x8e9aa8)));
+    c.Stroke({{cx - u * 0.72f, cy - u * 0.45f}, {cx - u * 0.68f, cy - u * 0.75f}}, u * 0.05f,
+             Paint::Flat(Alpha(kWhite, 0.7f)));
+    c.RoundRect(cx - u - o, cy - u * 0.2f - o, 2 * u + 2 * o, u * 1.4f + 2 * o, u * 0.3f + o,
+                Paint::Flat(kInk));
+    c.RoundRect(cx - u, cy - u * 0.2f, 2 * u, u * 1.4f, u * 0.3f,
+                Paint::Gradient(Hex(0xffe27a), Hex(0xd98a1a)));
+    c.RoundRect(cx - u * 0.8f, cy - u * 0.1f, u * 1.6f, u * 0.3f, u * 0.15f,
+                Paint::Flat(Alpha(kWhite, 0.35f)));
+    c.Circle(cx, cy + u * 0.4f, u * 0.2f, Paint::Flat(Hex(0x5a3208)));
+    c.Polygon({{cx - u * 0.1f, cy + u * 0.45f},
+               {cx + u * 0.1f, cy + u * 0.45f},
+               {cx + u * 0.14f, cy + u * 0.85f},
+               {cx - u * 0.14f, cy + u * 0.85f}},
+              Paint::Flat(Hex(0x5a3208)), u * 0.02f);
+}
+
 }  // namespace
 
 bool CardArt::Back(Canvas& c, std::string_view rarity) {
@@ -254,7 +283,7 @@ bool CardArt::Back(Canvas& c, std::string_view rarity) {
                 Paint::Gradient(Darker(k.dark, 0.45f), Darker(k.dark, 0.2f)));
     c.RoundRect(px0 + br, by0 + (by1 - by0) * 0.1f, px1 - px0 - 2 * br, (by1 - by0) * 0.22f, br * 0.4f,
                 Paint::Flat(Alpha(kWhite, 0.12f)));
-    // Rarer cards get studs in their corners, brackets in the panel's and a gem over the picture.
+    // Rarer cards get studs in their corners, then pieces in the picture's corners and gems.
     Color trim = k.rank == 3 ? kGold : k.light;
     if (k.rank >= 1) {
         float sr = S * 0.028f, in = S * 0.05f;
@@ -272,32 +301,22 @@ bool CardArt::Back(Canvas& c, std::string_view rarity) {
                 c.Circle(x - sx * arm * 0.3f, y - sy * arm * 0.3f, S * 0.012f,
                          Paint::Flat(Alpha(kWhite, 0.8f)));
             }
-        // Set into the frame over the picture's top edge, inside the card's outline (the locked
-        // shade covers the card exactly).
-        float gr = S * 0.07f, gx = w / 2, gy = s.y + o * 0.5f + gr + S * 0.012f;
-        if (k.rank == 3) {
-            // Golden wings either side of the legendary gem.
-            for (float sgn : {-1.0f, 1.0f}) {
-                std::vector<Vec2> wing{
-                    {gx + sgn * gr * 0.6f, gy - gr * 0.5f}, {gx + sgn * gr * 2.1f, gy - gr * 0.7f},
-                    {gx + sgn * gr * 3.3f, gy - gr * 0.5f}, {gx + sgn * gr * 2.6f, gy + gr * 0.05f},
-                    {gx + sgn * gr * 1.8f, gy + gr * 0.3f}, {gx + sgn * gr * 0.6f, gy + gr * 0.5f}};
-                c.Polygon(wing, Paint::Flat(kInk), o * 0.9f);
-                c.Polygon(wing, Paint::Gradient(Lighter(kGold, 0.5f), kGoldDark));
-                c.Stroke({{gx + sgn * gr * 1.1f, gy - gr * 0.15f}, {gx + sgn * gr * 2.4f, gy - gr * 0.35f}},
-                         std::max(0.75f, S * 0.006f), Paint::Flat(Alpha(Darker(kGoldDark, 0.2f), 0.8f)));
-            }
+        // A gem set in each side of the frame, between the picture and the band: the card's title
+        // is written over the top of the picture and its bar lies in the band.
+        float gr = S * 0.05f, gy = (py1 + by0) / 2;
+        for (float gx : {p, w - p}) {
+            auto diamond = Canvas::RegularPolygon(gx, gy, gr * 1.35f, 4, 0);
+            for (auto& v : diamond) v.x = gx + (v.x - gx) * 0.75f;
+            c.Polygon(diamond, Paint::Flat(kInk), o * 0.8f);
+            if (k.rank == 3)
+                c.Polygon(diamond, Paint::Gradient(Hex(0xff9a8a), Hex(0xc0142e)));
+            else
+                c.Polygon(diamond, Paint::Gradient(Lighter(k.light, 0.5f), k.dark));
+            c.Polygon({diamond[0], diamond[1], {gx, gy}}, Paint::Flat(Alpha(kWhite, 0.45f)));
+            c.Polygon({diamond[2], diamond[3], {gx, gy}}, Paint::Flat(Alpha(kInk, 0.25f)));
         }
-        auto diamond = Canvas::RegularPolygon(gx, gy, gr, 4, 0);
-        c.Polygon(diamond, Paint::Flat(kInk), o);
-        if (k.rank == 3)
-            c.Polygon(diamond, Paint::Gradient(Hex(0xff9a8a), Hex(0xc0142e)));
-        else
-            c.Polygon(diamond, Paint::Gradient(Lighter(k.light, 0.5f), k.dark));
-        c.Polygon({{gx, gy - gr}, {gx + gr, gy}, {gx, gy}}, Paint::Flat(Alpha(kWhite, 0.4f)));
-        c.Polygon({{gx, gy + gr}, {gx - gr, gy}, {gx, gy}}, Paint::Flat(Alpha(kInk, 0.25f)));
     }
-    if (k.rank == 3) Sparkle(c, w - S * 0.16f, h * 0.7f, S * 0.05f, kGold);
+    if (k.rank == 3) Sparkle(c, px0 + S * 0.05f, py1 - S * 0.05f, S * 0.05f, kGold);
     return true;
 }
 
@@ -331,32 +350,13 @@ void CardArt::Locked(Canvas& c) {
     CardShape s = CardOf(c);
     float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
     c.RoundRect(s.x, s.y, s.w, s.h, s.r, Paint::Flat(Alpha(Hex(0x0c0a18), 0.62f)));
-    float S = s.S, cx = w / 2, cy = h * 0.42f, u = S * 0.2f, o = std::max(1.5f, S * 0.03f);
-    c.Ellipse(cx, cy + u * 1.25f, u * 1.1f, u * 0.22f, Paint::Blur(Alpha(kInk, 0.6f), u * 0.2f));
-    // The shackle, then the body over its feet.
-    std::vector<Vec2> arc;
-    for (int i = 0; i <= 24; ++i) {
-        float a = kPi + kPi * i / 24;
-        arc.push_back({cx + std::cos(a) * u * 0.62f, cy - u * 0.35f + std::sin(a) * u * 0.7f});
-    }
-    arc.insert(arc.begin(), {cx - u * 0.62f, cy + u * 0.1f});
-    arc.push_back({cx + u * 0.62f, cy + u * 0.1f});
-    c.Stroke(arc, u * 0.2f + o, Paint::Flat(kInk));
-    c.Stroke(arc, u * 0.2f, Paint::Gradient(Hex(0xf4f7fa), Hex(0x8e9aa8)));
-    c.Stroke({{cx - u * 0.72f, cy - u * 0.45f}, {cx - u * 0.68f, cy - u * 0.75f}}, u * 0.05f,
-             Paint::Flat(Alpha(kWhite, 0.7f)));
-    c.RoundRect(cx - u - o, cy - u * 0.2f - o, 2 * u + 2 * o, u * 1.4f + 2 * o, u * 0.3f + o,
-                Paint::Flat(kInk));
-    c.RoundRect(cx - u, cy - u * 0.2f, 2 * u, u * 1.4f, u * 0.3f,
-                Paint::Gradient(Hex(0xffe27a), Hex(0xd98a1a)));
-    c.RoundRect(cx - u * 0.8f, cy - u * 0.1f, u * 1.6f, u * 0.3f, u * 0.15f,
-                Paint::Flat(Alpha(kWhite, 0.35f)));
-    c.Circle(cx, cy + u * 0.4f, u * 0.2f, Paint::Flat(Hex(0x5a3208)));
-    c.Polygon({{cx - u * 0.1f, cy + u * 0.45f},
-               {cx + u * 0.1f, cy + u * 0.45f},
-               {cx + u * 0.14f, cy + u * 0.85f},
-               {cx - u * 0.14f, cy + u * 0.85f}},
-              Paint::Flat(Hex(0x5a3208)), u * 0.02f);
+    Padlock(c, w / 2, h * 0.42f, s.S * 0.2f, std::max(1.5f, s.S * 0.03f));
+}
+
+void CardArt::LockIcon(Canvas& c) {
+    float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
+    float S = std::min(w, h), u = S * 0.33f;
+    Padlock(c, w / 2, h / 2 - u * 0.12f, u, std::max(1.5f, S * 0.045f));
 }
 
 void CardArt::NewBadge(Canvas& c) {
@@ -440,6 +440,8 @@ bool CardArt::Paint(Canvas& c, std::string_view s) {
     if (auto name = after("icon/")) return Icon(c, *name);
     if (s == "card/locked")
         Locked(c);
+    else if (s == "card/lockIcon")
+        LockIcon(c);
     else if (s == "card/new")
         NewBadge(c);
     else if (s == "ui/upgradeArrow")

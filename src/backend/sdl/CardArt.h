@@ -11,8 +11,9 @@ namespace bv {
 // pictures of the cards that are not towers.
 class CardArt {
   public:
-    // "card/back/<Rarity>", "card/glow/<Rarity>", "card/locked", "card/new", "ui/upgradeArrow",
-    // "ui/barGreen", "ui/barYellow" and the icons below as "icon/<name>"; false for anything else.
+    // "card/back/<Rarity>", "card/glow/<Rarity>", "card/locked", "card/lockIcon", "card/new",
+    // "ui/upgradeArrow", "ui/barGreen", "ui/barYellow" and the icons below as "icon/<name>"; false for
+    // anything else.
     static bool Paint(Canvas& c, std::string_view sprite);
     // towerSpawner, towerSpot, gem5, gem20, gem50.
     static bool Icon(Canvas& c, std::string_view name);
@@ -21,6 +22,8 @@ class CardArt {
     static bool Glow(Canvas& c, std::string_view rarity);
     // Drawn over a card back of the same size: darkens it and shows a padlock.
     static void Locked(Canvas& c);
+    // The padlock alone (a race not open yet).
+    static void LockIcon(Canvas& c);
     static void NewBadge(Canvas& c);
     static void UpgradeArrow(Canvas& c);
     // A bar filling its whole box; the renderer cuts it to the node's fill from the left.
