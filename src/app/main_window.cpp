@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
         }
         if (bench) {
             std::string report;
-            if (!host.RunBench(options->benchFrames, &report)) status = 1;
+            if (!host.RunBench(options->benchFrames, &report, options->benchView)) status = 1;
             std::cout << report << "\n";
         } else if (options->screenshot) {
             host.Advance(options->screenshotAfter);
