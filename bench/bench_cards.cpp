@@ -60,7 +60,8 @@ struct BenchGame {
         for (const auto& [key, value] : BusyBoard::Prefs()) storage->Prefs().SetInt(key, value);
         for (const auto& [key, json] : BusyBoard::Records()) storage->Keyed().Set(key, json);
         storage->Commit();
-        app = std::make_unique<GameApp>(GameServices{log, clock, random, *storage, settings, assets, analytics, audio});
+        app = std::make_unique<GameApp>(
+            GameServices{log, clock, random, *storage, settings, assets, analytics, audio});
         if (!app->Boot(error)) return false;
         for (int i = 0; i < 120; ++i) app->Frame(kSimFrame);
         return true;

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "app/BusyBoard.h"
-#include "cards/CardScreens.h"
 #include "app/Driver.h"
 #include "app/SceneCensus.h"
+#include "cards/CardScreens.h"
 #include "context/SceneContext.h"
 #include "platform/World.h"
 
