@@ -437,7 +437,7 @@ void ChestManager::LoadChest() {
     if (!text) return;
     auto doc = nlohmann::ordered_json::parse(*text, nullptr, false);
     if (!doc.is_object()) {
-        app_.log.Error("LoadChest: the pending chest is damaged; no chest to resume");
+        app_.log.Error(std::string("LoadChest: ") + kStoreKey + " is not a JSON object; no chest to resume");
         return;
     }
     for (auto it = doc.begin(); it != doc.end(); ++it) {

@@ -215,3 +215,44 @@ TEST_F(ChestTest, OpeningPresentsEachCardThenTheClaimUnlocksThem) {
 
 }  // namespace
 }  // namespace bv
+
+namespace bv {
+namespace {
+
+// A damaged card or chest record costs that record alone, with one error line naming it.
+TEST(DamagedCardRecords, OnlyTheDamagedRecordFallsBack) {
+    for (const char* key :
+         {"ChestCards", "AllCardsState", "UpgradeCards", "UpgradeCoins", "MaxUpgradeLevel"}) {
+        testing::GameFixture game;
+        game.SetLevel(12);
+        ASSERT_TRUE(game.Boot());
+        game.Advance(0.1);
+        // A player with progress and a pending chest.
+        game.Get<CardManager>()->State(CardName::PoisonTower2) = CardState{false, 3, false, 4, true};
+        game.Get<CardManager>()->SaveCardsState();
+        game.Get<ChestManager>()->BossChest();
+        game.Advance(0.1);
+        const auto pending = game.Get<ChestManager>()->pending;
+        game.storage.keyed.Set(key, "{not json");
+        ASSERT_TRUE(game.Boot());
+        game.Advance(0.1);
+        int lines = 0;
+        for (const auto& line : game.log.Lines())
+            if (line.text.find(key) != std::string::npos &&
+                line.text.find("not a JSON object") != std::string::npos)
+                ++lines;
+        EXPECT_EQ(lines, 1) << key;
+        CardManager& cards = *game.Get<CardManager>();
+        const bool recordsKept = std::string(key) != "AllCardsState";
+        EXPECT_EQ(cards.GetCardUpgradeLevel(CardName::PoisonTower2), recordsKept ? 4 : 1) << key;
+        EXPECT_EQ(cards.GetUpgradeRequiredCard(CardName::PoisonTower2), recordsKept ? 4 : 2)
+            << key << ": tables as built in";
+        EXPECT_EQ(game.Get<ChestManager>()->pending.empty(), std::string(key) == "ChestCards") << key;
+        if (std::string(key) != "ChestCards") {
+            EXPECT_EQ(game.Get<ChestManager>()->pending, pending) << key;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace bv
