@@ -80,6 +80,19 @@ double Bot::Strength(const UITower& tower) {
     return interval > 0 ? (kind->ImpactDamage() + kind->TotalDamageOverTime()) / interval : 0;
 }
 
+namespace {
+
+// Where a stored lesson step stands in the lesson's course: the chest's steps 100 and 110 come
+// between 10 and 11, step 200 between 15 and 16.
+double StepOrder(int step) {
+    if (step == 100) return 10.3;
+    if (step == 110) return 10.6;
+    if (step == 200) return 15.5;
+    return step;
+}
+
+}  // namespace
+
 bool Bot::StartAt(int level, std::string* error) {
     GameApp& app = host_.app();
     GameManager* game = app.Game();
@@ -88,9 +101,12 @@ bool Bot::StartAt(int level, std::string* error) {
     PlayerPrefsManager& prefs = app.Prefs();
     prefs.SetCurrentLevel(level);
     if (prefs.LastPassedLevel() < level - 1) prefs.SetLastPassedLevel(level - 1);
-    // Such a profile has been through the board lesson of the first levels.
-    if (level > 1 && prefs.TutorialStep() < TutorialManager::kOver)
-        prefs.SetTutorialStep(TutorialManager::kOver);
+    // Such a profile has been through the lessons of the levels before it: the board lesson of the
+    // first levels, and from level 9 on the first boss chest's card lesson, which showed the cards
+    // button (the lessons of the shop and the boosters come later, from level 15 on).
+    const int lessonStep = level >= 13 ? 19 : level >= 9 ? 16 : level >= 3 ? 100 : 0;
+    if (lessonStep > 0 && StepOrder(prefs.TutorialStep()) < StepOrder(lessonStep)) prefs.SetTutorialStep(lessonStep);
+    if (level >= 9) prefs.SetShowCardViewButton(true);
     if (!host_.restart(error)) return false;
     game = host_.app().Game();
     if (!game || game->CurrentLevelNumber() != level) {
