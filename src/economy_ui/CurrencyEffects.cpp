@@ -94,7 +94,8 @@ void CurrencyEffects::LoadTemplates(LayoutLibrary& layouts) {
     auto templates = doc->find("templates");
     for (std::size_t i = 0; i < templates_.size(); ++i) {
         if (templates == doc->end() || !templates->contains(kTemplateNames[i])) {
-            log_.Error(std::string("CurrencyEffects: layout ") + kLayout + " has no template " + kTemplateNames[i]);
+            log_.Error(std::string("CurrencyEffects: layout ") + kLayout + " has no template " +
+                       kTemplateNames[i]);
             continue;
         }
         try {
@@ -106,7 +107,8 @@ void CurrencyEffects::LoadTemplates(LayoutLibrary& layouts) {
 }
 
 void CurrencyEffects::SpawnGemEffect(Node& from) {
-    if (Node* to = Receiver(PickupType::Gem)) SpawnCurrencyEffect(from, {0, 0}, to->WorldPosition(), PickupType::Gem);
+    if (Node* to = Receiver(PickupType::Gem))
+        SpawnCurrencyEffect(from, {0, 0}, to->WorldPosition(), PickupType::Gem);
 }
 
 void CurrencyEffects::SpawnCoinEffect(Node& from) {
@@ -116,7 +118,8 @@ void CurrencyEffects::SpawnCoinEffect(Node& from) {
 
 void CurrencyEffects::SpawnEnergyEffect() {
     Node* to = Receiver(PickupType::Energy);
-    if (to && cardsButton_) SpawnCurrencyEffect(*cardsButton_, kEnergyStart, to->WorldPosition(), PickupType::Energy);
+    if (to && cardsButton_)
+        SpawnCurrencyEffect(*cardsButton_, kEnergyStart, to->WorldPosition(), PickupType::Energy);
 }
 
 void CurrencyEffects::SpawnCurrencyEffect(Node& parent, Vec2 start, Vec2 target, PickupType type) {

@@ -54,8 +54,10 @@ HudView::HudView(Node& scene, SessionState& session, Wallet& wallet, const Local
         levelBoxTexts_.push_back(scene.Find("levelBoxText" + std::to_string(j)));
     }
     subscriptions_.push_back(wallet_.EnergyAmountChangedEvent.Subscribe([this] { ShowEnergy(); }));
-    subscriptions_.push_back(wallet_.AmountChanged.Subscribe(
-        [this](Currency currency, std::int32_t before, std::int32_t after) { ShowAmount(currency, before, after); }));
+    subscriptions_.push_back(
+        wallet_.AmountChanged.Subscribe([this](Currency currency, std::int32_t before, std::int32_t after) {
+            ShowAmount(currency, before, after);
+        }));
     subscriptions_.push_back(session_.AreaChanged.Subscribe([this] { ShowArea(); }));
     subscriptions_.push_back(session_.TowerSpawnerCostChanged.Subscribe(
         [this] { SetText(towerSpawnerCostText_, std::to_string(session_.towerSpawnerCost)); }));
@@ -103,7 +105,8 @@ std::string HudView::ExactText(PickupType type) const {
 }
 
 void HudView::IncrementalTextAdd(std::int64_t first, std::int64_t last, Node& text, PickupType type) {
-    auto it = std::find_if(counting_.begin(), counting_.end(), [&text](const Counting& c) { return c.text == &text; });
+    auto it = std::find_if(counting_.begin(), counting_.end(),
+                           [&text](const Counting& c) { return c.text == &text; });
     if (it == counting_.end()) it = counting_.insert(counting_.end(), Counting{&text, {}});
     // An older count must not write over the newer amount.
     StopRoutine(it->routine);

@@ -18,8 +18,9 @@ namespace bv {
 // input (takes pointer input), tag, style, image {sprite, fill}, text {text|term, size, color,
 // align, bold}, button {interactable}, drop {enabled}, scroll {position, vertical}, field {value},
 // animator {}, points [[x,y],...] and children [...]. A node with "scroll" is a scroll view's
-// viewport and gets a ScrollRect moving its child "content" (see ScrollRect.h). A node {"include": "hud"} stands for the root of
-// layouts/hud.json, so the area scenes share their HUD and board.
+// viewport and gets a ScrollRect moving its child "content" (see ScrollRect.h). A node
+// {"include": "hud"} stands for the root of layouts/hud.json, so the area scenes share their HUD and
+// board.
 class LayoutLibrary {
 public:
     explicit LayoutLibrary(const AssetSource& assets) : assets_(assets) {}

@@ -184,7 +184,8 @@ void ScrollRect::OnEndDrag(const PointerEvent&) {
 
 void ScrollRect::LateUpdate() {
     Node& n = GetNode();
-    if (n.scroll && n.scroll->normalizedPosition != synced_) SetNormalizedPosition(n.scroll->normalizedPosition);
+    if (n.scroll && n.scroll->normalizedPosition != synced_)
+        SetNormalizedPosition(n.scroll->normalizedPosition);
     const float dt = static_cast<float>(TicksToSeconds(GetWorld().FrameTicks()));
     if (dt <= 0) return;
     const Range r = CurrentRange();

@@ -35,7 +35,9 @@ struct ScrollList : ::testing::Test {
         scroll = view->GetComponent<ScrollRect>();
         ASSERT_NE(scroll, nullptr);
         for (int i = 0; i < rows; ++i)
-            view->Find("row" + std::to_string(i))->button->onClick.push_back([this, i] { clicks.push_back(i); });
+            view->Find("row" + std::to_string(i))->button->onClick.push_back([this, i] {
+                clicks.push_back(i);
+            });
         Frames(1);
     }
     void Frames(int n) {

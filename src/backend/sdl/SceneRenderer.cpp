@@ -547,7 +547,8 @@ void SceneRenderer::DrawText(Node& node, Frame& f) {
         r.width = static_cast<int>(std::lround(w + 2 * padX));
         r.height = static_cast<int>(std::lround(h + 2 * padY));
         if (auto* back = ArtTexture(r)) {
-            SDL_SetTextureAlphaMod(back->texture, Byte(node.WorldAlpha()));
+            // It fades with its text: a notice leaves by fading its letters.
+            SDL_SetTextureAlphaMod(back->texture, Byte(alpha));
             SDL_FRect bd{dst.x - padX, dst.y - padY, static_cast<float>(back->width),
                          static_cast<float>(back->height)};
             SDL_RenderCopyF(renderer_, back->texture, nullptr, &bd);
