@@ -11,6 +11,7 @@
 #include "combat/CombatSceneSetup.h"
 #include "context/AppContext.h"
 #include "context/SceneContext.h"
+#include "economy_ui/CurrencyEffects.h"
 #include "economy_ui/HudView.h"
 #include "economy_ui/UIHelper.h"
 #include "enemies/BossHealthBarView.h"
@@ -52,6 +53,8 @@ std::unique_ptr<SceneContext> BuildGameScene(AppContext& app, const std::string&
     auto& hud = scene.AddComponent<HudView>(scene, game, app.wallet, app.localization);
     auto& ui = managers.CreateChild("UIHelper").AddComponent<UIHelper>(app.layouts, app.log, popupCanvas);
     ui.Init();
+    managers.CreateChild("CurrencyEffects")
+        .AddComponent<CurrencyEffects>(scene, popupCanvas, app.random, app.audio, app.layouts, app.log);
     auto& shake = managers.CreateChild("CameraShake").AddComponent<CameraShake>(app.random);
     auto& canvasManager = board->AddComponent<GameCanvasUIManager>(app.layouts, app.log);
     auto& cards = managers.CreateChild("CardManager").AddComponent<CardManager>();

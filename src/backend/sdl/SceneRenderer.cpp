@@ -146,7 +146,31 @@ void SceneRenderer::Walk(Node& node, Frame& f) {
     order.reserve(kids.size());
     for (auto& c : kids) order.push_back(c.get());
     std::stable_sort(order.begin(), order.end(), [](Node* a, Node* b) { return a->z < b->z; });
+    if (node.scroll) {
+        // A scroll view's content shows only inside its viewport.
+        SDL_Rect outer;
+        SDL_RenderGetClipRect(renderer_, &outer);
+        const bool clipped = SDL_RenderIsClipEnabled(renderer_);
+        const SDL_Rect view = ScreenBox(node, f);
+        SDL_Rect clip = view;
+        if (clipped && !SDL_IntersectRect(&outer, &view, &clip)) return;
+        if (clip.w <= 0 || clip.h <= 0) return;
+        SDL_RenderSetClipRect(renderer_, &clip);
+        for (Node* c : order) Walk(*c, f);
+        SDL_RenderSetClipRect(renderer_, clipped ? &outer : nullptr);
+        return;
+    }
     for (Node* c : order) Walk(*c, f);
+}
+
+SDL_Rect SceneRenderer::ScreenBox(const Node& node, const Frame& f) const {
+    const Vec2 scale = node.WorldScale();
+    const float w = node.size.x * std::abs(scale.x) * f.ppu, h = node.size.y * std::abs(scale.y) * f.ppu;
+    const Vec2 centre = box_.ToPixels(node.WorldPosition() - f.camera);
+    const int left = static_cast<int>(std::lround(centre.x - w / 2));
+    const int top = static_cast<int>(std::lround(centre.y - h / 2));
+    return SDL_Rect{left, top, static_cast<int>(std::lround(centre.x + w / 2)) - left,
+                    static_cast<int>(std::lround(centre.y + h / 2)) - top};
 }
 
 TextureCache::Entry* SceneRenderer::ArtTexture(const ArtRequest& request) {
@@ -523,7 +547,8 @@ void SceneRenderer::DrawText(Node& node, Frame& f) {
         r.width = static_cast<int>(std::lround(w + 2 * padX));
         r.height = static_cast<int>(std::lround(h + 2 * padY));
         if (auto* back = ArtTexture(r)) {
-            SDL_SetTextureAlphaMod(back->texture, Byte(node.WorldAlpha()));
+            // It fades with its text: a notice leaves by fading its letters.
+            SDL_SetTextureAlphaMod(back->texture, Byte(alpha));
             SDL_FRect bd{dst.x - padX, dst.y - padY, static_cast<float>(back->width),
                          static_cast<float>(back->height)};
             SDL_RenderCopyF(renderer_, back->texture, nullptr, &bd);

@@ -12,6 +12,7 @@
 #include "backend/sdl/TriggerAnimations.h"
 
 struct SDL_Renderer;
+struct SDL_Rect;
 
 namespace bv {
 
@@ -53,6 +54,8 @@ class SceneRenderer {
     void DrawRoad(Node& node, Frame& f);
     void DrawText(Node& node, Frame& f);
     void DrawLine(Node& node, Frame& f);
+    // The node's box in window pixels (rotation left out).
+    SDL_Rect ScreenBox(const Node& node, const Frame& f) const;
     TextureCache::Entry* ArtTexture(const ArtRequest& request);
 
     SDL_Renderer* renderer_;
