@@ -11,6 +11,7 @@
 #include "platform/Layout.h"
 #include "platform/Log.h"
 #include "platform/Popups.h"
+#include "platform/ScrollRect.h"
 #include "platform/World.h"
 
 namespace bv {
@@ -35,7 +36,7 @@ const std::vector<std::vector<CardName>>& ListRows() {
 
 constexpr float kColumnStep = 2.45f;
 constexpr float kRowStep = 3.25f;
-constexpr float kListTopMargin = 1.8f;
+constexpr float kListMargin = 0.5f;
 
 Rarity RarityOfTier(TowerType tier) {
     return static_cast<Rarity>(static_cast<int>(tier));
@@ -82,11 +83,11 @@ void CardScreens::BuildCardList(Popup& view) {
     Node* content = view.root->FindPath("cardsViewScrollRect/content");
     if (!content) content = view.root;
     const auto& rows = ListRows();
-    const float height = kListTopMargin + kRowStep * static_cast<float>(rows.size()) + 0.4f;
+    const float height = 2 * kListMargin + kRowStep * static_cast<float>(rows.size());
     content->size = {content->size.x, height};
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const auto& row = rows[r];
-        const float y = height / 2 - kListTopMargin - kRowStep * (static_cast<float>(r) + 0.5f) + 0.6f;
+        const float y = height / 2 - kListMargin - kRowStep * (static_cast<float>(r) + 0.5f);
         for (std::size_t c = 0; c < row.size(); ++c) {
             const float x = (static_cast<float>(c) - (static_cast<float>(row.size()) - 1) / 2) * kColumnStep;
             Card& card = MakeCard(CardCatalogue::Instance().Of(row[c]), *content, ListNodeName(row[c]));
@@ -101,9 +102,20 @@ void CardScreens::BuildCardList(Popup& view) {
             lock->SetSiblingIndex(content->Children().size() - 1);
         }
     ShowBreakLock();
-    view.onShown.push_back([this] {
+    // The list scrolls while it shows and starts at its top each time.
+    Node* viewport = view.root->Find("cardsViewScrollRect");
+    if (auto* rect = viewport ? viewport->GetComponent<ScrollRect>() : nullptr) rect->SetScrollEnabled(false);
+    view.onShown.push_back([this, viewport] {
         RefreshCards();
         ShowBreakLock();
+        if (auto* rect = viewport ? viewport->GetComponent<ScrollRect>() : nullptr) {
+            rect->SetScrollEnabled(true);
+            rect->SetNormalizedPosition(1);
+        }
+    });
+    view.onHidden.push_back([viewport] {
+        if (auto* rect = viewport ? viewport->GetComponent<ScrollRect>() : nullptr)
+            rect->SetScrollEnabled(false);
     });
     if (Node* close = view.root->Find("cardsViewCloseBtn"); close && close->button)
         close->button->onClick.push_back([this] { CloseCardsView(); });
@@ -138,15 +150,9 @@ Card* CardScreens::ListCard(CardName name) const {
 
 void CardScreens::ScrollCardList(float position) {
     Popup* view = app_.popups.GetView(kCategory, kCardsView);
-    if (!view) return;
-    Node* viewport = view->root->Find("cardsViewScrollRect");
-    Node* content = viewport ? viewport->Find("content") : nullptr;
-    if (!viewport || !content) return;
-    position = std::clamp(position, 0.0f, 1.0f);
-    if (viewport->scroll) viewport->scroll->normalizedPosition = position;
-    const float travel = std::max(0.0f, content->size.y - viewport->size.y);
-    // At the top the content's upper edge meets the viewport's; at the bottom its lower edge.
-    content->SetLocalPosition({content->LocalPosition().x, -travel / 2 + (1 - position) * travel});
+    Node* viewport = view ? view->root->Find("cardsViewScrollRect") : nullptr;
+    if (auto* rect = viewport ? viewport->GetComponent<ScrollRect>() : nullptr)
+        rect->SetNormalizedPosition(std::clamp(position, 0.0f, 1.0f));
 }
 
 void CardScreens::ScrollCardListTo(const Card& card) {

@@ -273,8 +273,27 @@ double Bot::Act() {
     // A merge or a swap animates for 0.4 s; the bot lets it settle before it looks again.
     if (TryFillFirePositions(scene.canvas, scene.positions) || TryMerge(scene.canvas, scene.positions))
         return kSettleAfterDrag;
-    TryCreate(scene.canvas, scene.positions);
+    if (TryCreate(scene.canvas, scene.positions)) return thinkSeconds;
+    if (TryTrash(scene.canvas, scene.positions)) return kSettleAfterDrag;
     return thinkSeconds;
+}
+
+bool Bot::TryTrash(GameCanvasUIManager& canvas, const PositionManager& positions) {
+    GameManager* game = host_.app().Game();
+    Node* trash = canvas.trash;
+    if (!trash || game->EnergyAmount() < game->TowerSpawnerCost()) return false;
+    // Only a full merge grid with nothing to merge: the weakest waiting tower makes room for a new one.
+    UITower* weakest = nullptr;
+    for (std::size_t i = 0; i < canvas.mergeArea.size(); ++i) {
+        if (!positions.IsMergePositionAvailable(static_cast<int>(i))) continue;
+        UITower* t = GameCanvasUIManager::TowerIn(canvas.mergeArea[i]);
+        if (!t) return false;
+        if (Usable(t) && (!weakest || Strength(*t) < Strength(*weakest))) weakest = t;
+    }
+    if (!weakest) return false;
+    progress_ << "bot: throws away a level " << weakest->mergeLevel << " tower\n";
+    Drag(weakest->GetNode().WorldPosition(), trash->WorldPosition());
+    return true;
 }
 
 bool Bot::TryFightBoss() {

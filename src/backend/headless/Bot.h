@@ -78,6 +78,8 @@ class Bot {
     bool TryMerge(GameCanvasUIManager& canvas, const PositionManager& positions);
     bool TryFillFirePositions(GameCanvasUIManager& canvas, const PositionManager& positions);
     bool TryCreate(GameCanvasUIManager& canvas, const PositionManager& positions);
+    // With the merge grid full and nothing to merge, the weakest waiting tower goes to the bin.
+    bool TryTrash(GameCanvasUIManager& canvas, const PositionManager& positions);
     bool TryFightBoss();
     // Taps the tutorial's highlight, or answers the popup in front, as a player does.
     bool TryAnswerScreen();
