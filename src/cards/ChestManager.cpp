@@ -14,6 +14,7 @@
 #include "context/SessionState.h"
 #include "context/Wallet.h"
 #include "economy_ui/AudioManager.h"
+#include "economy_ui/MasterCanvasUIManager.h"
 #include "economy_ui/UIHelper.h"
 #include "persistence/PlayerPrefsManager.h"
 #include "platform/Clock.h"
@@ -141,8 +142,13 @@ Routine ChestManager::ResumeWhenQueueEmpty() {
 }
 
 Node* ChestManager::OpenButton() {
-    Popup* open = app_.popups.GetView(kCategory, kOpenView);
-    return open ? open->root->Find("openChestButton") : nullptr;
+    app_.popups.GetView(kCategory, kOpenView);
+    return Scene().master.Get("openChestButton");
+}
+
+Node* ChestManager::ResultGrid() {
+    app_.popups.GetView(kCategory, kResultView);
+    return Scene().master.Get("chestResultGrid");
 }
 
 void ChestManager::OpenChestViewPreProcess() {
@@ -197,10 +203,10 @@ void ChestManager::FreeChest() {
     SendChestOpen();
     StoreContents(Chest::FreeChest(Services()));
     app_.prefs.SetLastOpenFreeChestTimestamp(app_.clock.NowUtcSeconds());
-    Node& scene = Scene().scene;
-    if (Node* n = scene.Find("buttonFreeChest")) n->SetActive(false);
-    if (Node* n = scene.Find("freeChestHint")) n->SetActive(false);
-    if (Node* n = scene.Find("freeChestTimerBox")) n->SetActive(true);
+    MasterCanvasUIManager& master = Scene().master;
+    if (Node* n = master.Get("buttonFreeChest")) n->SetActive(false);
+    if (Node* n = master.Get("freeChestHint")) n->SetActive(false);
+    if (Node* n = master.Get("freeChestTimerBox")) n->SetActive(true);
 }
 
 bool ChestManager::ShopChest(ChestType type, int price, const char* itemId) {
@@ -241,7 +247,7 @@ void ChestManager::AreaStartChest() {
     goToMainPageAfterClaimChest = true;
     Open(ChestType::Boss, chest);
     app_.prefs.SetArea6StartChestOpened(true);
-    if (Node* lock = Scene().scene.Find("BreakTowerLockImage")) lock->SetActive(false);
+    if (Node* lock = Scene().master.Get("BreakTowerLockImage")) lock->SetActive(false);
 }
 
 void ChestManager::OpenDevChest() {
@@ -297,8 +303,7 @@ void ChestManager::OpenChestViewPostProcessAndShowChest() {
 void ChestManager::ShowChest() {
     shouldCheckOnHidePopup = false;
     stage_ = Stage::Presenting;
-    Popup* result = app_.popups.GetView(kCategory, kResultView);
-    Node* grid = result ? result->root->Find("chestResultGrid") : nullptr;
+    Node* grid = ResultGrid();
     if (grid)
         for (const auto& child : grid->Children()) child->Destroy();
     Popup* open = app_.popups.GetView(kCategory, kOpenView);
@@ -368,8 +373,7 @@ void ChestManager::OnCardPopupHide(const std::string& popupName) {
     Card& card = *current_.card;
     card.chestOpenCardUI = false;
     card.chestResultCardUI = true;
-    Popup* result = app_.popups.GetView(kCategory, kResultView);
-    Node* grid = result ? result->root->Find("chestResultGrid") : nullptr;
+    Node* grid = ResultGrid();
     if (grid) {
         Node& node = card.GetNode();
         node.SetParent(*grid);
@@ -414,9 +418,8 @@ void ChestManager::ClaimChest() {
     toPresent_.clear();
     current_ = {Rarity::Common, nullptr};
     app_.prefs.SetHasActiveChest(false);
-    if (Popup* result = app_.popups.GetView(kCategory, kResultView))
-        if (Node* grid = result->root->Find("chestResultGrid"))
-            for (const auto& child : grid->Children()) child->Destroy();
+    if (Node* grid = ResultGrid())
+        for (const auto& child : grid->Children()) child->Destroy();
     app_.popups.Raise(toMain ? "GoToMain" : "GoToShop");
     scene.cardScreens.RefreshCards();
     scene.session.CleanMemory();

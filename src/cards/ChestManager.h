@@ -80,6 +80,7 @@ class ChestManager : public Component, public SceneBound {
     void PresentNext();
     void OnCardPopupHide(const std::string& popupName);
     Node* OpenButton();
+    Node* ResultGrid();
     Routine IdleLoop(Node& button);
     Routine OpeningAnimation(Node& button);
     Routine ResumeWhenQueueEmpty();

@@ -12,6 +12,7 @@ class EnemySpawner;
 class GameCanvasUIManager;
 class GameManager;
 class HudView;
+class MasterCanvasUIManager;
 class Node;
 class PositionManager;
 class SessionState;
@@ -31,6 +32,7 @@ struct SceneContext {
     SessionState& session;
     Wallet& wallet;
     HudView& hud;
+    MasterCanvasUIManager& master;
     UIHelper& ui;
     CameraShake& cameraShake;
     GameCanvasUIManager& canvas;

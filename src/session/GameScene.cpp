@@ -13,6 +13,7 @@
 #include "context/SceneContext.h"
 #include "economy_ui/CurrencyEffects.h"
 #include "economy_ui/HudView.h"
+#include "economy_ui/MasterCanvasUIManager.h"
 #include "economy_ui/UIHelper.h"
 #include "enemies/BossHealthBarView.h"
 #include "enemies/EnemySceneSetup.h"
@@ -53,8 +54,11 @@ std::unique_ptr<SceneContext> BuildGameScene(AppContext& app, const std::string&
     auto& hud = scene.AddComponent<HudView>(scene, game, app.wallet, app.localization);
     auto& ui = managers.CreateChild("UIHelper").AddComponent<UIHelper>(app.layouts, app.log, popupCanvas);
     ui.Init();
-    managers.CreateChild("CurrencyEffects")
-        .AddComponent<CurrencyEffects>(scene, popupCanvas, app.random, app.audio, app.layouts, app.log);
+    auto& effects =
+        managers.CreateChild("CurrencyEffects")
+            .AddComponent<CurrencyEffects>(scene, popupCanvas, app.random, app.audio, app.layouts, app.log);
+    auto& master = managers.CreateChild("MasterCanvasUIManager")
+                       .AddComponent<MasterCanvasUIManager>(scene, app.popups, effects);
     auto& shake = managers.CreateChild("CameraShake").AddComponent<CameraShake>(app.random);
     auto& canvasManager = board->AddComponent<GameCanvasUIManager>(app.layouts, app.log);
     auto& cards = managers.CreateChild("CardManager").AddComponent<CardManager>();
@@ -80,7 +84,7 @@ std::unique_ptr<SceneContext> BuildGameScene(AppContext& app, const std::string&
         managers.CreateChild("TutorialManager").AddComponent<TutorialManager>(app, tutorialLayer);
 
     auto context = std::make_unique<SceneContext>(
-        SceneContext{app, scene, game, game, app.wallet, hud, ui, shake, canvasManager, cards, cards,
+        SceneContext{app, scene, game, game, app.wallet, hud, master, ui, shake, canvasManager, cards, cards,
                      cardScreens, chests, positions, towers, *spawner, tutorial});
     SceneContext& bound = *context;
     game.BindScene(bound);
@@ -100,10 +104,10 @@ std::unique_ptr<SceneContext> BuildGameScene(AppContext& app, const std::string&
         p.onShown.push_back([&actions] { actions.PauseGamePlay(); });
         p.onHidden.push_back([&actions] { actions.ResumeGamePlay(); });
     };
-    if (Node* cardsButton = scene.Find("cardsViewButton"); cardsButton && cardsButton->button)
+    if (Node* cardsButton = master.cardsViewButton; cardsButton && cardsButton->button)
         cardsButton->button->onClick.push_back([&cardScreens] { cardScreens.OpenCardsView(); });
     // The developer button opens the chest of every card, in the development market only.
-    if (Node* dev = scene.Find("DEVBTN1"); dev && dev->button) {
+    if (Node* dev = master.DEVBTN1; dev && dev->button) {
         dev->SetActive(app.build.MARKET_NAME == MarketName::Dev);
         dev->button->onClick.push_back([&chests] { chests.OpenDevChest(); });
     }

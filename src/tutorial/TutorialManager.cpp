@@ -7,6 +7,7 @@
 #include "board/TowerManager.h"
 #include "context/AppContext.h"
 #include "context/SessionState.h"
+#include "economy_ui/MasterCanvasUIManager.h"
 #include "enemies/EnemySpawner.h"
 #include "persistence/PlayerPrefsManager.h"
 #include "platform/Layout.h"
@@ -324,7 +325,7 @@ Node* TutorialManager::Control(const std::string& name) const {
     // Looked up when first needed, then kept: the controls live as long as the scene.
     auto it = controls_.find(name);
     if (it != controls_.end() && it->second && !it->second->IsDestroyed()) return it->second;
-    Node* found = name == "towerSpawnerButton" ? Scene().canvas.towerSpawnerButton : Scene().scene.Find(name);
+    Node* found = name == "towerSpawnerButton" ? Scene().canvas.towerSpawnerButton : Scene().master.Get(name);
     controls_[name] = found;
     return found;
 }
