@@ -72,6 +72,7 @@ void SceneRenderer::Draw(World& world, const Localization* loc) {
     Frame f{loc, cam.position + cam.shake, AreaOf(world), box_.PixelsPerUnit()};
     drawn_ = 0;
     FindGround(world);
+    FindOccluders(world, f);
     anims_.BeginFrame(world.TimeSeconds());
     Walk(world.Root(), f);
     anims_.EndFrame();
@@ -121,10 +122,39 @@ void SceneRenderer::FindGround(World& world) {
     }
 }
 
+void SceneRenderer::FindOccluders(World& world, const Frame& f) {
+    occluders_.clear();
+    // They stand on the roots of the views and popups, which are the children of a scene's canvas.
+    for (auto& area : world.SceneRoot().Children()) {
+        if (!area->ActiveSelf()) continue;
+        Node* canvas = area->Find("Canvas");
+        if (!canvas || !canvas->ActiveInHierarchy()) continue;
+        for (auto& screen : canvas->Children()) {
+            if (!screen->ActiveSelf()) continue;
+            for (auto& c : screen->Children())
+                if (c->ActiveSelf() && c->tag == "Occluder" && c->WorldAlpha() >= 0.999f &&
+                    c->color.a >= 0.999f && c->rotation == 0) {
+                    const SDL_Rect b = ScreenBox(*c, f);
+                    occluders_.push_back({c.get(), b.x, b.y, b.w, b.h});
+                }
+        }
+    }
+}
+
+bool SceneRenderer::Occluded(const Node& node, const Frame& f) const {
+    if (occluders_.empty() || node.size.x <= 0 || node.size.y <= 0) return false;
+    const SDL_Rect b = ScreenBox(node, f);
+    for (const auto& o : occluders_)
+        if (b.x >= o.x && b.y >= o.y && b.x + b.w <= o.x + o.w && b.y + b.h <= o.y + o.h) return true;
+    return false;
+}
+
 void SceneRenderer::Walk(Node& node, Frame& f) {
     if (!node.ActiveSelf() || node.IsDestroyed()) return;
+    // From an occluder on, what is drawn lies over it.
+    if (!occluders_.empty()) std::erase_if(occluders_, [&](const Occluder& o) { return o.node == &node; });
     float alpha = node.WorldAlpha();
-    if (alpha > 0.004f) {
+    if (alpha > 0.004f && !Occluded(node, f)) {
         TriggerAnimations::Look look = anims_.For(node);
         bool painted = std::find(groundRoads_.begin(), groundRoads_.end(), &node) != groundRoads_.end();
         if (painted) {
