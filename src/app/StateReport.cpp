@@ -149,9 +149,12 @@ Node* ResolveNode(GameApp& app, const std::string& name) {
             name.substr(5, slash == std::string::npos ? std::string::npos : slash - 5);
         for (CardName c : AllCardNames())
             if (cardName == CardNameText(c))
-                if (Card* card = screens.ListCard(c))
+                if (Card* card = screens.ListCard(c)) {
+                    // The list scrolls to the card, as a player scrolls to what they want to tap.
+                    if (screens.CardsViewVisible()) screens.ScrollCardListTo(*card);
                     return slash == std::string::npos ? &card->GetNode()
                                                       : card->GetNode().FindPath(name.substr(slash + 1));
+                }
         return nullptr;
     }
     Node& scene = app.GetWorld().SceneRoot();

@@ -250,7 +250,10 @@ void Card::UpdateUI() {
     const float progress = ProgressValue();
     const bool max = IsMaxUpgrade();
     const bool upgradable = GetUpgradeRequiredCard() > 0;
+    // Energy, coin and gem cards are never upgraded: no bar and no level on them.
     Show(Part("Bar"), upgradable || max);
+    Show(Part("TextBar"), upgradable || max);
+    Show(Part("TextLevel"), upgradable || max);
     SetFill(Part("Bar"), progress);
     SetFill(Part("BarGreen"), progress);
     SetText(Part("TextBar"), ProgressTextValue());

@@ -9,6 +9,7 @@
 #include "context/SceneContext.h"
 #include "persistence/PlayerPrefsManager.h"
 #include "platform/Layout.h"
+#include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/Popups.h"
 #include "platform/ScrollRect.h"
@@ -89,7 +90,9 @@ void CardScreens::BuildCardList(Popup& view) {
         const auto& row = rows[r];
         const float y = height / 2 - kListMargin - kRowStep * (static_cast<float>(r) + 0.5f);
         for (std::size_t c = 0; c < row.size(); ++c) {
-            const float x = (static_cast<float>(c) - (static_cast<float>(row.size()) - 1) / 2) * kColumnStep;
+            float x = (static_cast<float>(c) - (static_cast<float>(row.size()) - 1) / 2) * kColumnStep;
+            // Persian reads from the right: the tiers run right to left.
+            if (app_.localization.Language() == "fa") x = -x;
             Card& card = MakeCard(CardCatalogue::Instance().Of(row[c]), *content, ListNodeName(row[c]));
             card.GetNode().SetLocalPosition({x, y});
             listCards_.push_back(&card);
