@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "board/GameCanvasUIManager.h"
+#include "board/TowerGeneral.h"
 #include "board/TowerManager.h"
+#include "board/UITower.h"
 #include "cards/Card.h"
 #include "cards/CardManager.h"
 #include "cards/CardScreens.h"
@@ -115,6 +118,25 @@ TEST_F(CardScreensTest, AFifthRaceReplacesTheRaceInTheChosenSlot) {
     EXPECT_FALSE(Towers().IsActiveRace(replaced));
     EXPECT_TRUE(Towers().IsTowerActive(TowerRace::Break, TowerType::Tower1));
     EXPECT_EQ(Towers().GetActiveTowers().size(), 4u);
+}
+
+// A tier made active in the card list reaches the board's towers when the list closes and play goes on.
+TEST_F(CardScreensTest, AnActivatedTierReplacesTheBoardsTowersWhenPlayResumes) {
+    Node* spot = game.Get<GameCanvasUIManager>()->mergeArea[0];
+    UITower* tower = Towers().TowerInstantiator(*spot, 2, nullptr, false, false, false);
+    ASSERT_NE(tower, nullptr);
+    const TowerRace race = tower->towerRace;
+    const CardName tier2 = TowerManager::GetCardName(race, TowerType::Tower2);
+    Cards().State(tier2) = CardState{false, 1, false, 1, true};
+    Screens().ListCard(tier2)->OnSetCardActive();
+    EXPECT_TRUE(Towers().IsTowerActive(race, TowerType::Tower2));
+    EXPECT_EQ(tower->itower->towerType(), TowerType::Tower1) << "the board waits while the list shows";
+    ASSERT_TRUE(game.Tap("cardsViewCloseBtn"));
+    game.Advance(2.0);  // the refresh's glow, then the new tower
+    UITower* now = GameCanvasUIManager::TowerIn(spot);
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->itower->towerType(), TowerType::Tower2);
+    EXPECT_EQ(now->mergeLevel, 2);
 }
 
 TEST_F(CardScreensTest, RewardCardsAreNeverUpgraded) {
