@@ -362,9 +362,14 @@ void ChestManager::PresentNext() {
     current_ = next;
     Node& node = next.card->GetNode();
     node.SetParent(*container);
-    node.SetLocalPosition({0, 0});
-    node.SetLocalScale({1, 1});
+    // The card flies up out of the chest below and grows to its place.
+    node.SetLocalPosition({0, -2.2f});
+    node.SetLocalScale({0.25f, 0.25f});
     node.SetActive(true);
+    auto& tweens = GetWorld().Tweening();
+    tweens.KillAll(node);
+    tweens.MoveLocalTo(node, {0, 0}, 0.28);
+    tweens.ScaleTo(node, {1, 1}, 0.28);
     app_.popups.Enqueue(p->name);
 }
 
