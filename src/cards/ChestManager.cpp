@@ -381,6 +381,8 @@ void ChestManager::OnCardPopupHide(const std::string& popupName) {
     Node* grid = ResultGrid();
     if (grid) {
         Node& node = card.GetNode();
+        // A quick tap may close the popup while the card still flies in.
+        GetWorld().Tweening().KillAll(node);
         node.SetParent(*grid);
         int placed = 0;
         for (const auto& child : grid->Children())
