@@ -11,7 +11,8 @@ namespace {
 using testing::GameFixture;
 
 struct SandboxGame {
-    SandboxGame(SandboxBilling::Mode mode, const char* market = "Google_International", const char* language = "en")
+    SandboxGame(SandboxBilling::Mode mode, const char* market = "Google_International",
+                const char* language = "en")
         : sandbox(mode, *ParseMarketName(market)) {
         f.settings.Set("MARKET_NAME", market);
         f.settings.Set("LANGUAGE", language);
@@ -56,7 +57,9 @@ TEST(SandboxBillingTest, ThePlayerAnswersOnTheSheet) {
     ASSERT_TRUE(g.Boot());
     g.f.Advance(1.6);
     std::vector<ProductEnum> granted;
-    auto buy = [&] { g.Iab().Purchase([&](ProductEnum p) { granted.push_back(p); }, ProductEnum::SpecialOffer2); };
+    auto buy = [&] {
+        g.Iab().Purchase([&](ProductEnum p) { granted.push_back(p); }, ProductEnum::SpecialOffer2);
+    };
     buy();
     ASSERT_TRUE(g.f.app->Popups().IsVisible(SandboxBilling::kSheet));
     EXPECT_EQ(g.Sheet()->Label(1)->text->text, "پیشنهاد ویژه ۲");
