@@ -12,6 +12,8 @@
 #include "backend/native/FileAssets.h"
 #include "backend/native/JsonLinesAnalytics.h"
 #include "backend/native/PrefSecrets.h"
+#include "backend/native/SandboxAdNetwork.h"
+#include "backend/native/SandboxBilling.h"
 #include "backend/native/ProfileLock.h"
 #include "backend/native/SettingsFiles.h"
 #include "backend/native/SqliteProfileStorage.h"
@@ -125,7 +127,13 @@ bool AppHost::BootGame(std::string* error) {
         if (error) *error = openError;
         return false;
     }
+    if (!billing_)
+        billing_ = std::make_unique<SandboxBilling>(SandboxBilling::ModeFromSettings(settings_),
+                                                    LoadBuildConstants(settings_, log_).MARKET_NAME);
+    if (!adNetwork_) adNetwork_ = std::make_unique<SandboxAdNetwork>(SandboxAdNetwork::ModeFromSettings(settings_));
     GameServices services{log_, *clock_, random_, *storage_, settings_, *assets_, analytics_, *audio_};
+    services.billing = billing_.get();
+    services.adNetwork = adNetwork_.get();
     app_ = std::make_unique<GameApp>(services);
     return app_->Boot(error);
 }

@@ -18,6 +18,8 @@ class SqliteProfileStorage;
 class FileAssets;
 class JsonLinesAnalytics;
 class ProfileLock;
+class SandboxAdNetwork;
+class SandboxBilling;
 
 // Everything a program wires around the game: settings, the profile's stores, the clocks, the
 // logs and analytics sinks. Both programs use it; the window program adds drawing and input.
@@ -79,6 +81,9 @@ private:
     std::unique_ptr<JsonLinesAnalytics> analyticsFile_;
     AnalyticsFanOut analytics_;
     std::unique_ptr<AudioOutput> audio_;
+    // The desktop's market and ad network; they outlive each game of a restart, as a phone's do.
+    std::unique_ptr<SandboxBilling> billing_;
+    std::unique_ptr<SandboxAdNetwork> adNetwork_;
     std::unique_ptr<GameApp> app_;
     std::string profileDir_;
     std::string assetDir_;

@@ -6,8 +6,12 @@
 
 #include "app/AppHost.h"
 #include "app/StateReport.h"
+#include "context/AppContext.h"
 #include "platform/Node.h"
 #include "platform/Stores.h"
+#include "services/AdManager.h"
+#include "services/IABManager.h"
+#include "services/ProductIds.h"
 
 namespace bv {
 
@@ -276,6 +280,28 @@ bool Driver::Execute(const std::string& rawLine) {
         nlohmann::ordered_json events = nlohmann::ordered_json::array();
         for (auto& e : host_.Events().TakeRecent()) events.push_back(e);
         Print(nlohmann::ordered_json{{"events", events}});
+        return true;
+    }
+    // What a shop or an ad button would ask for; the answer prints when the market or network gives it.
+    if (cmd == "purchase") {
+        double index;
+        if (t.size() != 2 || !ParseNumber(t[1], index) || index < 0 || index >= kProductCount ||
+            index != static_cast<int>(index))
+            return Fail("usage: purchase PRODUCT, the product's number from 0 to 18");
+        app.Context().iab.Purchase(
+            [this](ProductEnum p) {
+                Print(nlohmann::ordered_json{{"purchased", ProductEnumName(p)}});
+            },
+            static_cast<ProductEnum>(static_cast<int>(index)));
+        return true;
+    }
+    if (cmd == "ad") {
+        if (t.size() != 1) return Fail("usage: ad");
+        app.Context().ads.ShowAd(
+            [this](RewardType r) {
+                Print(nlohmann::ordered_json{{"adReward", RewardTypeName(r)}});
+            },
+            RewardType::Default);
         return true;
     }
     if (cmd == "screenshot") {

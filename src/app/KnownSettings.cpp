@@ -7,7 +7,7 @@ namespace bv {
 
 namespace {
 
-enum class Kind { Text, Scheme, Language, Port, PositiveNumber, Seed, UtcSeconds, AtLeastOne };
+enum class Kind { Text, Scheme, Language, Port, PositiveNumber, Seed, UtcSeconds, AtLeastOne, BillingSandbox, AdsSandbox };
 
 struct Known {
     std::string_view name;
@@ -28,6 +28,13 @@ constexpr Known kKnown[] = {
     {"START_TIME", Kind::UtcSeconds},
     {"BOT_STALL_LEVELS", Kind::AtLeastOne},
     {"LANGUAGE", Kind::Language},
+    {"BILLING_SANDBOX", Kind::BillingSandbox},
+    {"ADS_SANDBOX", Kind::AdsSandbox},
+    {"TAPSELL_APP_KEY", Kind::Text},
+    {"TAPSELL_ZONE_ID", Kind::Text},
+    {"ADUNIT_INTER_BANNER", Kind::Text},
+    {"ADUNIT_INTER_VIDEO", Kind::Text},
+    {"ADUNIT_REWARDED", Kind::Text},
 };
 
 bool WholeIn(const nlohmann::json& v, long long least, long long most) {
@@ -62,6 +69,14 @@ std::string Needs(Kind kind, const nlohmann::json& v) {
             return WholeIn(v, 0, std::numeric_limits<std::int32_t>::max())
                        ? ""
                        : "whole UTC seconds from 0 to 2147483647";
+        case Kind::BillingSandbox:
+            return v == "ask" || v == "success" || v == "fail" || v == "cancel" || v == "offline"
+                       ? ""
+                       : "ask, success, fail, cancel or offline";
+        case Kind::AdsSandbox:
+            return v == "ask" || v == "watch" || v == "skip" || v == "nofill" || v == "fail"
+                       ? ""
+                       : "ask, watch, skip, nofill or fail";
         case Kind::AtLeastOne:
             return WholeIn(v, 1, std::numeric_limits<std::int32_t>::max()) ? ""
                                                                            : "a whole number of 1 or more";

@@ -2,10 +2,12 @@
 
 namespace bv {
 
+class AdManager;
 class AudioManager;
 class AudioOutput;
 class Clock;
 class GameAnalyticsManager;
+class IABManager;
 class KeyedStore;
 class LayoutLibrary;
 class Localization;
@@ -38,6 +40,8 @@ struct AppContext {
     GameAnalyticsManager& gameAnalytics;
     MetrixManager& metrix;
     Wallet& wallet;
+    IABManager& iab;
+    AdManager& ads;
 };
 
 }  // namespace bv

@@ -55,4 +55,26 @@ void GameAnalyticsManager::NewDesignEvent(const std::string& name, double value)
     sink_.Send({{"service", "GameAnalytics"}, {"kind", "design"}, {"name", name}, {"value", value}});
 }
 
+void GameAnalyticsManager::NewBusinessEventGooglePlay(const std::string& currency, long long amount,
+                                                      const std::string& itemType, const std::string& itemId,
+                                                      const std::string& cartType) {
+    sink_.Send({{"service", "GameAnalytics"},
+                {"kind", "business"},
+                {"currency", currency},
+                {"amount", amount},
+                {"itemType", itemType},
+                {"itemId", itemId},
+                {"cartType", cartType}});
+}
+
+void GameAnalyticsManager::NewAdEvent(const std::string& action, const std::string& adType,
+                                      const std::string& sdkName, const std::string& placement) {
+    sink_.Send({{"service", "GameAnalytics"},
+                {"kind", "ad"},
+                {"action", action},
+                {"adType", adType},
+                {"sdkName", sdkName},
+                {"placement", placement}});
+}
+
 }  // namespace bv

@@ -22,6 +22,12 @@ public:
     void NewProgressionEvent(GAProgressionStatus status, const std::string& progression01, bool withScore, int score);
     void NewDesignEvent(const std::string& name);
     void NewDesignEvent(const std::string& name, double value);
+    // A purchase, in the Google Play form (no receipt).
+    void NewBusinessEventGooglePlay(const std::string& currency, long long amount, const std::string& itemType,
+                                    const std::string& itemId, const std::string& cartType);
+    // action "RewardReceived" or "FailedShow", type "RewardedVideo".
+    void NewAdEvent(const std::string& action, const std::string& adType, const std::string& sdkName,
+                    const std::string& placement);
 
 private:
     AnalyticsSink& sink_;

@@ -30,6 +30,15 @@ class IABManager {
     // Starts a purchase; `successfulPurchaseEvent` receives the product once the market reports
     // success (one request at a time: a new one replaces the callback).
     virtual void Purchase(std::function<void(ProductEnum)> successfulPurchaseEvent, ProductEnum product) = 0;
+
+    // Grants a product whose success no requester waits for: the requester's popup closed before the
+    // market answered, the success is for another product than the one asked for, or the market
+    // delivers a purchase again after a restart. The game registers it once, at start; until it has,
+    // such a purchase stays unconsumed with the market and comes back at the next connection. Each
+    // purchase is granted once, by the requester or by this, never by both.
+    virtual void SetGrantForUnclaimed(std::function<void(ProductEnum)> grant) { (void)grant; }
+    // The requester no longer waits (its popup closed): a later success goes to the unclaimed grant.
+    virtual void ForgetRequester() {}
 };
 
 }  // namespace bv

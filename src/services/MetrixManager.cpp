@@ -19,6 +19,11 @@ void MetrixManager::NewEvent(const std::string& name, const nlohmann::ordered_js
     sink_.Send({{"service", "Metrix"}, {"kind", "design"}, {"name", name}, {"attributes", attributes}});
 }
 
+void MetrixManager::NewRevenue(const std::string& name, double amount) {
+    if (!enabled_) return;
+    sink_.Send({{"service", "Metrix"}, {"kind", "revenue"}, {"name", name}, {"amount", amount}});
+}
+
 void MetrixManager::NewResourceEvent(GAResourceFlowType flow, const std::string& currency, double value,
                                      const std::string& itemType, const std::string& itemId) {
     if (!enabled_) return;

@@ -22,6 +22,7 @@ public:
                           const std::string& itemType, const std::string& itemId);
     void NewProgressionEvent(GAProgressionStatus status, const std::string& progression01, int score);
     void NewEvent(const std::string& name, const nlohmann::ordered_json& attributes = nlohmann::ordered_json::object());
+    void NewRevenue(const std::string& name, double amount);
     bool Enabled() const { return enabled_; }
 
 private:

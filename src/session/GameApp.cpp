@@ -4,6 +4,9 @@
 #include "context/SceneContext.h"
 #include "context/Wallet.h"
 #include "economy_ui/AudioManager.h"
+#include "economy_ui/UIHelper.h"
+#include "services/MarketIABManager.h"
+#include "services/RewardedAdManager.h"
 #include "session/GameManager.h"
 #include "session/GameScene.h"
 
@@ -31,6 +34,9 @@ GameApp::~GameApp() {
     // The scene's managers may still write on their way out; keep what they wrote.
     world_.ClearScene();
     scene_.reset();
+    iab_.reset();
+    // The network outlives this world; it must not keep waiting in it.
+    if (services_.adNetwork) services_.adNetwork->Shutdown();
     services_.storage.Commit();
 }
 
@@ -51,11 +57,28 @@ bool GameApp::Boot(std::string* error) {
     audio_ = &world_.PersistentRoot()
                   .CreateChild("AudioManager")
                   .AddComponent<AudioManager>(services_.audio, *prefs_);
+    // Purchases and ads live for the whole process too; their platform services come from the host.
+    const ServiceHost serviceHost{world_, popups_, localization_};
+    iab_ = std::make_unique<MarketIABManager>(services_.billing ? *services_.billing : offlineBilling_, serviceHost,
+                                              build_, services_.log, services_.storage.Keyed(), *prefs_,
+                                              gameAnalytics_, metrix_, services_.analytics);
+    const Settings& settings = services_.settings;
+    ads_ = &RewardedAdManager::Create(
+        world_.PersistentRoot().CreateChild("AdManager"), services_.adNetwork ? *services_.adNetwork : offlineAds_,
+        serviceHost, build_, services_.log, gameAnalytics_,
+        RewardedAdManager::Placements{settings.GetString("TAPSELL_APP_KEY"), settings.GetString("TAPSELL_ZONE_ID"),
+                                      settings.GetString("ADUNIT_INTER_BANNER"),
+                                      settings.GetString("ADUNIT_INTER_VIDEO"), settings.GetString("ADUNIT_REWARDED")});
+    ads_->notify = [this](const std::string& term) {
+        if (scene_) scene_->ui.Notify(localization_.Get(term), PopupMode::WithSlideUp);
+    };
     context_ = std::make_unique<AppContext>(
         AppContext{world_, services_.log, services_.clock, services_.random, services_.settings, build_,
                    services_.storage.Keyed(), *prefs_, localization_, layouts_, popups_, services_.audio,
-                   *audio_, gameAnalytics_, metrix_, *wallet_});
+                   *audio_, gameAnalytics_, metrix_, *wallet_, *iab_, *ads_});
     metrix_.levelNumber = [this] { return Game() ? Game()->currentLevelNumber : prefs_->CurrentLevel(); };
+    iab_->levelNumber = metrix_.levelNumber;
+    iab_->Start();
     // Until the loader and the area map exist, the game opens the scene of the stored level's area
     // directly (the area follows from the level, so the two cannot disagree).
     int area = 1;

@@ -5,9 +5,11 @@
 
 #include "persistence/MarketConstants.h"
 #include "persistence/PlayerPrefsManager.h"
+#include "platform/AdNetwork.h"
 #include "platform/Analytics.h"
 #include "platform/Assets.h"
 #include "platform/Audio.h"
+#include "platform/Billing.h"
 #include "platform/Clock.h"
 #include "platform/Layout.h"
 #include "platform/Localization.h"
@@ -19,11 +21,14 @@
 #include "platform/World.h"
 #include "services/GameAnalyticsManager.h"
 #include "services/MetrixManager.h"
+#include "services/OfflinePlatform.h"
 
 namespace bv {
 
 class AudioManager;
 class GameManager;
+class MarketIABManager;
+class RewardedAdManager;
 class Wallet;
 struct AppContext;
 struct SceneContext;
@@ -39,6 +44,10 @@ struct GameServices {
     const AssetSource& assets;
     AnalyticsSink& analytics;
     AudioOutput& audio;
+    // The market's billing service and the ad network; without them the market never connects and
+    // no ad ever fills. Both outlive the app, so a restart finds the purchases not yet consumed.
+    BillingService* billing = nullptr;
+    AdNetwork* adNetwork = nullptr;
 };
 
 // The process: owns the world, the long-lived managers and the current scene. Built once per run;
@@ -99,6 +108,10 @@ private:
     std::unique_ptr<PlayerPrefsManager> prefs_;
     std::unique_ptr<Wallet> wallet_;
     AudioManager* audio_ = nullptr;
+    OfflineBilling offlineBilling_;
+    OfflineAdNetwork offlineAds_;
+    std::unique_ptr<MarketIABManager> iab_;
+    RewardedAdManager* ads_ = nullptr;
     std::unique_ptr<AppContext> context_;
     std::unique_ptr<SceneContext> scene_;
     std::string sceneName_;

@@ -77,6 +77,8 @@ class GameFixture {
         // ... and past the first lesson, unless the test says otherwise: the tutorial holds play.
         if (asReturningPlayer && !storage.prefs.HasKey("TutStep")) storage.prefs.SetInt("TutStep", 43);
         GameServices services{log, clock, random, storage, settings, assets, analytics, audio};
+        services.billing = billing;
+        services.adNetwork = adNetwork;
         app = std::make_unique<GameApp>(services);
         std::string error;
         bootError.clear();
@@ -167,6 +169,9 @@ class GameFixture {
     FileAssets assets;
     RecordingAnalytics analytics;
     RecordingAudio audio;
+    // The market and the ad network, when a test plays them; they outlive each boot, as a phone's do.
+    BillingService* billing = nullptr;
+    AdNetwork* adNetwork = nullptr;
     std::unique_ptr<GameApp> app;
     std::string bootError;
     bool shippedSettingsRead = false;
