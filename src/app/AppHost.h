@@ -7,6 +7,7 @@
 #include "platform/Analytics.h"
 #include "platform/Audio.h"
 #include "platform/Clock.h"
+#include "platform/Links.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Settings.h"
@@ -53,6 +54,8 @@ public:
     const std::string& AssetDir() const { return assetDir_; }
     // The window program plugs its sound device in before Start.
     void SetAudio(std::unique_ptr<AudioOutput> audio) { audio_ = std::move(audio); }
+    // The system's link opener; without one the game only logs its links.
+    void SetLinks(std::unique_ptr<Links> links) { links_ = std::move(links); }
 
 protected:
     virtual void AfterFrame() {}
@@ -79,6 +82,7 @@ private:
     std::unique_ptr<JsonLinesAnalytics> analyticsFile_;
     AnalyticsFanOut analytics_;
     std::unique_ptr<AudioOutput> audio_;
+    std::unique_ptr<Links> links_;
     std::unique_ptr<GameApp> app_;
     std::string profileDir_;
     std::string assetDir_;

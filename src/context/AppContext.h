@@ -2,12 +2,14 @@
 
 namespace bv {
 
+class AdManager;
 class AudioManager;
 class AudioOutput;
 class Clock;
 class GameAnalyticsManager;
 class KeyedStore;
 class LayoutLibrary;
+class Links;
 class Localization;
 class Log;
 class MetrixManager;
@@ -38,6 +40,9 @@ struct AppContext {
     GameAnalyticsManager& gameAnalytics;
     MetrixManager& metrix;
     Wallet& wallet;
+    // The rewarded ads and the system's link opener (the host's, or ones that only log).
+    AdManager& ads;
+    Links& links;
 };
 
 }  // namespace bv

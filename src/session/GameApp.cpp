@@ -6,6 +6,8 @@
 #include "economy_ui/AudioManager.h"
 #include "session/GameManager.h"
 #include "session/GameScene.h"
+#include "ui/FallbackServices.h"
+#include "ui/UIManager.h"
 
 namespace bv {
 
@@ -51,10 +53,18 @@ bool GameApp::Boot(std::string* error) {
     audio_ = &world_.PersistentRoot()
                   .CreateChild("AudioManager")
                   .AddComponent<AudioManager>(services_.audio, *prefs_);
+    if (!services_.ads) noAds_ = std::make_unique<NoAdNetwork>(services_.log);
+    if (!services_.links) logOnlyLinks_ = std::make_unique<LogOnlyLinks>(services_.log);
+    AdManager& ads = services_.ads ? *services_.ads : *noAds_;
+    Links& links = services_.links ? *services_.links : *logOnlyLinks_;
+    quitEvent_ = popups_.Subscribe(UIManager::kQuitEvent, [this] {
+        Quit();
+        quitRequested_ = true;
+    });
     context_ = std::make_unique<AppContext>(
         AppContext{world_, services_.log, services_.clock, services_.random, services_.settings, build_,
                    services_.storage.Keyed(), *prefs_, localization_, layouts_, popups_, services_.audio,
-                   *audio_, gameAnalytics_, metrix_, *wallet_});
+                   *audio_, gameAnalytics_, metrix_, *wallet_, ads, links});
     metrix_.levelNumber = [this] { return Game() ? Game()->currentLevelNumber : prefs_->CurrentLevel(); };
     // Until the loader and the area map exist, the game opens the scene of the stored level's area
     // directly (the area follows from the level, so the two cannot disagree).
@@ -94,13 +104,17 @@ void GameApp::Frame(Ticks dt) {
 }
 
 void GameApp::Pause() {
+    if (!paused_ && scene_) scene_->uiManager.OnApplicationPause(true);
     paused_ = true;
     services_.storage.Commit();
     services_.storage.Prefs().Flush();
 }
 
 void GameApp::Resume() {
+    bool wasPaused = paused_;
     paused_ = false;
+    // What counts in wall-clock seconds (the boosters, the free chest) is recomputed on return.
+    if (wasPaused && scene_) scene_->uiManager.OnApplicationPause(false);
 }
 
 void GameApp::BackKey() {

@@ -22,7 +22,9 @@
 
 namespace bv {
 
+class AdManager;
 class AudioManager;
+class Links;
 class GameManager;
 class Wallet;
 struct AppContext;
@@ -39,6 +41,9 @@ struct GameServices {
     const AssetSource& assets;
     AnalyticsSink& analytics;
     AudioOutput& audio;
+    // Optional: without them ads never show and links are only logged.
+    AdManager* ads = nullptr;
+    Links* links = nullptr;
 };
 
 // The process: owns the world, the long-lived managers and the current scene. Built once per run;
@@ -68,6 +73,8 @@ public:
     bool IsPaused() const { return paused_; }
     // The back key (Escape on the desktop): handlers subscribe to the UI event "Back".
     void BackKey();
+    // The player chose to quit (the exit prompt): the stores are durable and the host ends its loop.
+    bool QuitRequested() const { return quitRequested_; }
 
     // Replaces the current scene by the named one ("Area1", ...).
     bool LoadScene(const std::string& sceneName, std::string* error);
@@ -103,6 +110,10 @@ private:
     std::unique_ptr<SceneContext> scene_;
     std::string sceneName_;
     bool paused_ = false;
+    bool quitRequested_ = false;
+    std::unique_ptr<AdManager> noAds_;
+    std::unique_ptr<Links> logOnlyLinks_;
+    Subscription quitEvent_;
 };
 
 // The language the game starts in: English for the Test and Google_International markets, Persian

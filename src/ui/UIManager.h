@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "context/SceneBound.h"
@@ -114,8 +115,8 @@ class UIManager : public Component, public SceneBound {
     // Fits the popups this manager fills as the popup framework builds them.
     void OnPopupBuilt(Popup& popup);
 
-    // Quitting goes through the host's quit path.
-    std::function<void()> quitApp;
+    // The UI event the app quits on (the host ends its loop).
+    static constexpr const char* kQuitEvent = "QuitApp";
 
     void Awake() override;
     void Start() override;
