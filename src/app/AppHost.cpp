@@ -125,7 +125,8 @@ bool AppHost::BootGame(std::string* error) {
         if (error) *error = openError;
         return false;
     }
-    GameServices services{log_, *clock_, random_, *storage_, settings_, *assets_, analytics_, *audio_, nullptr, links_.get()};
+    GameServices services{log_,     *clock_,    random_, *storage_, settings_,
+                          *assets_, analytics_, *audio_, nullptr,   links_.get()};
     app_ = std::make_unique<GameApp>(services);
     return app_->Boot(error);
 }

@@ -57,7 +57,7 @@ public:
     // The system's link opener; without one the game only logs its links.
     void SetLinks(std::unique_ptr<Links> links) { links_ = std::move(links); }
 
-protected:
+  protected:
     virtual void AfterFrame() {}
 
 private:

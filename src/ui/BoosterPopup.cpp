@@ -19,14 +19,22 @@ namespace {
 
 const char* RewardName(RewardType r) {
     switch (r) {
-        case RewardType::Default: return "Default";
-        case RewardType::AutoMerge: return "AutoMerge";
-        case RewardType::Attack2x: return "Attack2x";
-        case RewardType::Energy2x: return "Energy2x";
-        case RewardType::DoubleEnergy: return "DoubleEnergy";
-        case RewardType::BossHealthReduce: return "BossHealthReduce";
-        case RewardType::LevelFail: return "LevelFail";
-        case RewardType::Bundle: return "Bundle";
+        case RewardType::Default:
+            return "Default";
+        case RewardType::AutoMerge:
+            return "AutoMerge";
+        case RewardType::Attack2x:
+            return "Attack2x";
+        case RewardType::Energy2x:
+            return "Energy2x";
+        case RewardType::DoubleEnergy:
+            return "DoubleEnergy";
+        case RewardType::BossHealthReduce:
+            return "BossHealthReduce";
+        case RewardType::LevelFail:
+            return "LevelFail";
+        case RewardType::Bundle:
+            return "Bundle";
     }
     return "Unknown";
 }
@@ -65,7 +73,8 @@ void BoosterPopup::OnShown() {
             popup_.SetLabelTerm(kDescription, "Auto Merge popup desc");
             popup_.SetImage(1, "booster/autoMerge");
             break;
-        default: break;
+        default:
+            break;
     }
     UpdateGemAmount();
     UpdateCoinAmount();
@@ -111,7 +120,8 @@ void BoosterPopup::OnPayGemButtonClicked() {
 void BoosterPopup::ActiveBooster(bool decreaseGem) {
     const int units = decreaseGem ? kGemUnits : kAdUnits;
     BoosterType type = ui_.CurrentBooster();
-    if (type != BoosterType::AutoMerge && type != BoosterType::Attack2x && type != BoosterType::Energy2x) return;
+    if (type != BoosterType::AutoMerge && type != BoosterType::Attack2x && type != BoosterType::Energy2x)
+        return;
     ui_.ActivateBooster(type, decreaseGem, popup_.Label(kGemAmount), units);
 }
 

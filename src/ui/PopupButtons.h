@@ -13,7 +13,8 @@ namespace bv {
 // The settings popup's parts, by their index in its layout's lists.
 struct SettingsParts {
     static constexpr std::size_t kTitle = 0, kUsername = 1;  // labels
-    static constexpr std::size_t kMusicOn = 0, kMusicOff = 1, kSoundOn = 2, kSoundOff = 3, kChangeName = 4;  // buttons
+    static constexpr std::size_t kMusicOn = 0, kMusicOff = 1, kSoundOn = 2, kSoundOff = 3,
+                                 kChangeName = 4;  // buttons
 };
 
 // A popup's button does this. Shared popups (the yes/no prompt serves several questions) replace

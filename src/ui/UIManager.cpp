@@ -29,8 +29,8 @@ namespace bv {
 
 namespace {
 
-constexpr std::array<BoosterType, UIManager::kBoosterCount> kBoosters{BoosterType::AutoMerge, BoosterType::Attack2x,
-                                                                      BoosterType::Energy2x};
+constexpr std::array<BoosterType, UIManager::kBoosterCount> kBoosters{
+    BoosterType::AutoMerge, BoosterType::Attack2x, BoosterType::Energy2x};
 // The catalogue's name stem of each booster's five HUD objects.
 constexpr std::array<const char*, UIManager::kBoosterCount> kStems{"autoMerge", "attack2x", "energy2x"};
 
@@ -38,11 +38,16 @@ constexpr std::array<const char*, UIManager::kBoosterCount> kStems{"autoMerge", 
 
 const char* BoosterName(BoosterType type) {
     switch (type) {
-        case BoosterType::AutoMerge: return "AutoMerge";
-        case BoosterType::Attack2x: return "Attack2x";
-        case BoosterType::Energy2x: return "Energy2x";
-        case BoosterType::ReduceBossHealth: return "ReduceBossHealth";
-        case BoosterType::LevelFail: return "LevelFail";
+        case BoosterType::AutoMerge:
+            return "AutoMerge";
+        case BoosterType::Attack2x:
+            return "Attack2x";
+        case BoosterType::Energy2x:
+            return "Energy2x";
+        case BoosterType::ReduceBossHealth:
+            return "ReduceBossHealth";
+        case BoosterType::LevelFail:
+            return "LevelFail";
     }
     return "Unknown";
 }
@@ -56,7 +61,8 @@ void UIManager::Awake() {
         // The exit prompt belongs to the main screen at rest: not over another popup or view,
         // nor while play is held.
         auto& popups = app_.popups;
-        if (!IsBound() || !popups.MainViewVisible() || !popups.QueueEmpty() || !popups.VisiblePopups().empty())
+        if (!IsBound() || !popups.MainViewVisible() || !popups.QueueEmpty() ||
+            !popups.VisiblePopups().empty())
             return;
         if (Scene().session.IsPlayPaused) return;
         ShowExitPopup();
@@ -88,20 +94,31 @@ bool UIManager::IsRunning(BoosterType type) const {
 int UIManager::StoredEnd(BoosterType type) const {
     const auto& prefs = app_.prefs;
     switch (type) {
-        case BoosterType::AutoMerge: return prefs.AutoMergeEndTimestamp();
-        case BoosterType::Attack2x: return prefs.Attack2xEndTimestamp();
-        case BoosterType::Energy2x: return prefs.Energy2xEndTimestamp();
-        default: return 0;
+        case BoosterType::AutoMerge:
+            return prefs.AutoMergeEndTimestamp();
+        case BoosterType::Attack2x:
+            return prefs.Attack2xEndTimestamp();
+        case BoosterType::Energy2x:
+            return prefs.Energy2xEndTimestamp();
+        default:
+            return 0;
     }
 }
 
 void UIManager::StoreEnd(BoosterType type, int end) {
     auto& prefs = app_.prefs;
     switch (type) {
-        case BoosterType::AutoMerge: prefs.SetAutoMergeEndTimestamp(end); break;
-        case BoosterType::Attack2x: prefs.SetAttack2xEndTimestamp(end); break;
-        case BoosterType::Energy2x: prefs.SetEnergy2xEndTimestamp(end); break;
-        default: break;
+        case BoosterType::AutoMerge:
+            prefs.SetAutoMergeEndTimestamp(end);
+            break;
+        case BoosterType::Attack2x:
+            prefs.SetAttack2xEndTimestamp(end);
+            break;
+        case BoosterType::Energy2x:
+            prefs.SetEnergy2xEndTimestamp(end);
+            break;
+        default:
+            break;
     }
 }
 
@@ -294,19 +311,30 @@ std::string UIManager::GetTimeString(double seconds) {
 
 bool UIManager::EffectOn(BoosterType type) const {
     switch (type) {
-        case BoosterType::AutoMerge: return Scene().session.autoMerge;
-        case BoosterType::Attack2x: return Is2xAttackSpeedActive();
-        case BoosterType::Energy2x: return Is2xEnergyActive();
-        default: return false;
+        case BoosterType::AutoMerge:
+            return Scene().session.autoMerge;
+        case BoosterType::Attack2x:
+            return Is2xAttackSpeedActive();
+        case BoosterType::Energy2x:
+            return Is2xEnergyActive();
+        default:
+            return false;
     }
 }
 
 void UIManager::SetEffect(BoosterType type, bool on) {
     switch (type) {
-        case BoosterType::AutoMerge: EnableAutoMerge(on); break;
-        case BoosterType::Attack2x: Enable2xAttackSpeed(on); break;
-        case BoosterType::Energy2x: Enable2xEnergy(on); break;
-        default: break;
+        case BoosterType::AutoMerge:
+            EnableAutoMerge(on);
+            break;
+        case BoosterType::Attack2x:
+            Enable2xAttackSpeed(on);
+            break;
+        case BoosterType::Energy2x:
+            Enable2xEnergy(on);
+            break;
+        default:
+            break;
     }
 }
 
@@ -360,7 +388,8 @@ bool UIManager::ActivateBooster(BoosterType type, bool decreaseGem, Node* gemAmo
     if (i >= boosters_.size() || multiplier <= 0) return false;
     if (decreaseGem) {
         const int price = app_.prefs.BoosterGemPrice();
-        if (!app_.wallet.TrySpend(Currency::Gem, price, ResourceItem{"Booster", BoosterName(type)})) return false;
+        if (!app_.wallet.TrySpend(Currency::Gem, price, ResourceItem{"Booster", BoosterName(type)}))
+            return false;
         SetText(gemAmountText, NumberToDisplayText(app_.wallet.Gems()));
     }
     const std::int64_t now = app_.clock.NowUtcSeconds();
@@ -368,7 +397,8 @@ bool UIManager::ActivateBooster(BoosterType type, bool decreaseGem, Node* gemAmo
     SetEffect(type, true);
     ShowBoosterRunning(type, true);
     b.remaining = static_cast<int>(std::min<std::int64_t>(
-        static_cast<std::int64_t>(b.remaining) + static_cast<std::int64_t>(multiplier) * kUnitSeconds, kMostSeconds));
+        static_cast<std::int64_t>(b.remaining) + static_cast<std::int64_t>(multiplier) * kUnitSeconds,
+        kMostSeconds));
     b.ceiling = b.remaining;
     b.ceilingKnown = true;
     StoreEnd(type, static_cast<int>(now + b.remaining));
@@ -381,8 +411,9 @@ bool UIManager::ActivateBooster(BoosterType type, bool decreaseGem, Node* gemAmo
 void UIManager::ShowBuyGemOfferPopup() {
     Popup* p = app_.popups.Get("YesNoPopup");
     if (!p) return;
-    FillYesNo(*p, {"Buy gem", "Not enough Gem", "Buy gem", "Cancel"}, [this] { OnBuyGemClicked(); },
-              [this] { OnCancelBuyGem(); });
+    FillYesNo(
+        *p, {"Buy gem", "Not enough Gem", "Buy gem", "Cancel"}, [this] { OnBuyGemClicked(); },
+        [this] { OnCancelBuyGem(); });
     app_.popups.Show("YesNoPopup");
 }
 
@@ -404,8 +435,9 @@ void UIManager::OnCancelBuyGem() {
 void UIManager::ShowExitPopup() {
     Popup* p = app_.popups.Get("YesNoPopup");
     if (!p) return;
-    FillYesNo(*p, {"Quit", "Are you sure you want to quit", "No", "Yes"}, [this] { OnCancelExitAppClicked(); },
-              [this] { OnExitAppClicked(); });
+    FillYesNo(
+        *p, {"Quit", "Are you sure you want to quit", "No", "Yes"}, [this] { OnCancelExitAppClicked(); },
+        [this] { OnExitAppClicked(); });
     app_.popups.Enqueue("YesNoPopup");
 }
 
@@ -469,13 +501,15 @@ void UIManager::FillSettingsPopup(Popup& p) {
 
 void UIManager::MusicToggle(bool on) {
     app_.audio.MusicToggle(on);
-    if (Popup* p = app_.popups.Get("SettingsPopup")) ShowSwitch(*p, SettingsParts::kMusicOn, SettingsParts::kMusicOff, on);
+    if (Popup* p = app_.popups.Get("SettingsPopup"))
+        ShowSwitch(*p, SettingsParts::kMusicOn, SettingsParts::kMusicOff, on);
     app_.prefs.SetIsMusicOn(on);
 }
 
 void UIManager::SoundToggle(bool on) {
     app_.audio.SFXToggle(on);
-    if (Popup* p = app_.popups.Get("SettingsPopup")) ShowSwitch(*p, SettingsParts::kSoundOn, SettingsParts::kSoundOff, on);
+    if (Popup* p = app_.popups.Get("SettingsPopup"))
+        ShowSwitch(*p, SettingsParts::kSoundOn, SettingsParts::kSoundOff, on);
     app_.prefs.SetIsSoundOn(on);
 }
 
@@ -529,10 +563,13 @@ void UIManager::OnPopupBuilt(Popup& p) {
             field->Touch();
             showPlaceHolder(field->inputField->value);
         });
-        BindButton(p, 0, [this, field] { ChangeName(field && field->inputField ? field->inputField->value : ""); });
+        BindButton(p, 0,
+                   [this, field] { ChangeName(field && field->inputField ? field->inputField->value : ""); });
     } else if (p.name == "RateUsPopup") {
-        BindButton(p, 0, [this] { OnRateUsYes(); }, false);
-        BindButton(p, 1, [this] { OnRateUsNo(); }, false);
+        BindButton(
+            p, 0, [this] { OnRateUsYes(); }, false);
+        BindButton(
+            p, 1, [this] { OnRateUsNo(); }, false);
     }
 }
 

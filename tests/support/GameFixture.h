@@ -76,7 +76,7 @@ class GameFixture {
         if (asReturningPlayer && !storage.prefs.HasKey("VCode")) storage.prefs.SetInt("VCode", 39);
         // ... and past the first lesson, unless the test says otherwise: the tutorial holds play.
         if (asReturningPlayer && !storage.prefs.HasKey("TutStep")) storage.prefs.SetInt("TutStep", 43);
-        GameServices services{log, clock, random, storage, settings, assets, analytics, audio};
+        GameServices services{log, clock, random, storage, settings, assets, analytics, audio, ads, links};
         app = std::make_unique<GameApp>(services);
         std::string error;
         bootError.clear();
@@ -167,6 +167,9 @@ class GameFixture {
     FileAssets assets;
     RecordingAnalytics analytics;
     RecordingAudio audio;
+    // Optional fakes of the ad network and the link opener (the game logs without them).
+    AdManager* ads = nullptr;
+    Links* links = nullptr;
     std::unique_ptr<GameApp> app;
     std::string bootError;
     bool shippedSettingsRead = false;

@@ -38,7 +38,8 @@ bool SpawnDetached(const std::vector<std::string>& argv, std::string* error) {
 void DesktopLinks::Open(const std::string& url) {
     log_.Info("Opening link: " + url);
     std::string error;
-    if (!SpawnDetached({opener_, url}, &error)) log_.Warning("Cannot start " + opener_ + " for a link: " + error);
+    if (!SpawnDetached({opener_, url}, &error))
+        log_.Warning("Cannot start " + opener_ + " for a link: " + error);
 }
 
 void DesktopLinks::CafeIntent(const std::string& action, const std::string& data) {

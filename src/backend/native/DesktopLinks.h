@@ -14,7 +14,8 @@ class Log;
 // intents are logged only.
 class DesktopLinks final : public Links {
   public:
-    explicit DesktopLinks(Log& log, std::string opener = "xdg-open") : log_(log), opener_(std::move(opener)) {}
+    explicit DesktopLinks(Log& log, std::string opener = "xdg-open")
+        : log_(log), opener_(std::move(opener)) {}
     void Open(const std::string& url) override;
     void CafeIntent(const std::string& action, const std::string& data) override;
 
