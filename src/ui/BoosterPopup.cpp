@@ -61,17 +61,17 @@ void BoosterPopup::OnShown() {
         case BoosterType::Energy2x:
             popup_.SetLabelTerm(kTitle, "Energy 2x popup title");
             popup_.SetLabelTerm(kDescription, "Energy 2x popup desc");
-            popup_.SetImage(1, "booster/energy2x");
+            ShowPicture(true, "");
             break;
         case BoosterType::Attack2x:
             popup_.SetLabelTerm(kTitle, "Attack 2x popup title");
             popup_.SetLabelTerm(kDescription, "Attack 2x popup desc");
-            popup_.SetImage(1, "booster/attack2x");
+            ShowPicture(false, "Attack 2x button");
             break;
         case BoosterType::AutoMerge:
             popup_.SetLabelTerm(kTitle, "Auto Merge");
             popup_.SetLabelTerm(kDescription, "Auto Merge popup desc");
-            popup_.SetImage(1, "booster/autoMerge");
+            ShowPicture(false, "Auto Merge button");
             break;
         default:
             break;
@@ -80,6 +80,15 @@ void BoosterPopup::OnShown() {
     UpdateCoinAmount();
     StopRoutine(timer_);
     timer_ = StartRoutine(StartTimer());
+}
+
+// Energy has its icon; the other two boosters show their button's word in its place.
+void BoosterPopup::ShowPicture(bool energyIcon, const char* term) {
+    if (Node* n = popup_.Image(kPicture)) n->SetActive(energyIcon);
+    if (Node* n = popup_.Label(kPictureText)) {
+        n->SetActive(!energyIcon);
+        if (!energyIcon) popup_.SetLabelTerm(kPictureText, term);
+    }
 }
 
 void BoosterPopup::UpdateGemAmount() {

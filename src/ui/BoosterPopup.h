@@ -20,8 +20,8 @@ class BoosterPopup : public Component {
   public:
     // The layout's parts, by their index in its lists.
     static constexpr std::size_t kTimer = 0, kTitle = 1, kDescription = 2, kGemAmount = 3, kCoinAmount = 4,
-                                 kGemCost = 5;                   // labels
-    static constexpr std::size_t kProgressBar = 0;               // images
+                                 kGemCost = 5, kPictureText = 6;  // labels
+    static constexpr std::size_t kProgressBar = 0, kPicture = 1;  // images
     static constexpr std::size_t kAdButton = 0, kGemButton = 1;  // buttons
     static constexpr int kGemUnits = 8;
     static constexpr int kAdUnits = 1;
@@ -37,6 +37,7 @@ class BoosterPopup : public Component {
 
   private:
     void OnShown();
+    void ShowPicture(bool energyIcon, const char* term);
     void UpdateGemAmount();
     void UpdateCoinAmount();
     // The booster's time left and its unit; another booster value has none.
