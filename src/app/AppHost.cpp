@@ -134,6 +134,7 @@ bool AppHost::BootGame(std::string* error) {
     GameServices services{log_, *clock_, random_, *storage_, settings_, *assets_, analytics_, *audio_};
     services.billing = billing_.get();
     services.adNetwork = adNetwork_.get();
+    services.links = links_.get();
     app_ = std::make_unique<GameApp>(services);
     return app_->Boot(error);
 }

@@ -7,6 +7,7 @@
 #include "platform/Analytics.h"
 #include "platform/Audio.h"
 #include "platform/Clock.h"
+#include "platform/Links.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Settings.h"
@@ -55,8 +56,10 @@ public:
     const std::string& AssetDir() const { return assetDir_; }
     // The window program plugs its sound device in before Start.
     void SetAudio(std::unique_ptr<AudioOutput> audio) { audio_ = std::move(audio); }
+    // The system's link opener; without one the game only logs its links.
+    void SetLinks(std::unique_ptr<Links> links) { links_ = std::move(links); }
 
-protected:
+  protected:
     virtual void AfterFrame() {}
 
 private:
@@ -84,6 +87,7 @@ private:
     // The desktop's market and ad network; they outlive each game of a restart, as a phone's do.
     std::unique_ptr<SandboxBilling> billing_;
     std::unique_ptr<SandboxAdNetwork> adNetwork_;
+    std::unique_ptr<Links> links_;
     std::unique_ptr<GameApp> app_;
     std::string profileDir_;
     std::string assetDir_;

@@ -78,6 +78,8 @@ int Driver::Run(std::istream& in) {
     std::string line;
     while (!quit_ && std::getline(in, line)) {
         if (!Execute(line)) ok = false;
+        // The player quit through the game's own prompt: the script ends there, as the app would.
+        if (host_.App().QuitRequested()) quit_ = true;
     }
     return ok ? 0 : 1;
 }

@@ -17,6 +17,7 @@
 #include "session/GameApp.h"
 #include "session/GameManager.h"
 #include "tutorial/TutorialManager.h"
+#include "ui/UIManager.h"
 
 namespace bv {
 
@@ -109,7 +110,15 @@ nlohmann::ordered_json BuildStateReport(GameApp& app) {
     s["merge"] = BoardSideReport(app, false);
     s["fire"] = BoardSideReport(app, true);
     s["enemies"] = EnemiesReport(app);
-    s["boosters"] = nullptr;
+    // Seconds left of each booster (0 when it does not run).
+    if (SceneContext* scene = app.Scene()) {
+        const UIManager& ui = scene->uiManager;
+        s["boosters"] = {{"autoMerge", ui.autoMergeTimeRemaining()},
+                         {"attack2x", ui.attack2xTimeRemaining()},
+                         {"energy2x", ui.energy2xTimeRemaining()}};
+    } else {
+        s["boosters"] = nullptr;
+    }
     s["popups"] = app.Popups().VisiblePopups();
     s["queue"] = app.Popups().Queue();
     s["views"] = app.Popups().VisibleViews();

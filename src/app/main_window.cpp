@@ -10,6 +10,7 @@
 #include "app/CommandLine.h"
 #include "app/Driver.h"
 #include "app/window/WindowHost.h"
+#include "backend/native/DesktopLinks.h"
 #include "backend/sdl/SdlAudio.h"
 
 namespace {
@@ -62,6 +63,8 @@ int main(int argc, char** argv) {
                 host.SetAudio(std::move(audio));
             }
         }
+        // A script run only logs its links; a player's opens them in the desktop's opener.
+        if (!scripted) host.SetLinks(std::make_unique<bv::DesktopLinks>(host.GetLog()));
         if (!host.Start(&error)) {
             SDL_Quit();
             return Fail(error, 1);

@@ -10,6 +10,7 @@ class GameAnalyticsManager;
 class IABManager;
 class KeyedStore;
 class LayoutLibrary;
+class Links;
 class Localization;
 class Log;
 class MetrixManager;
@@ -42,6 +43,8 @@ struct AppContext {
     Wallet& wallet;
     IABManager& iab;
     AdManager& ads;
+    // The system's link opener (the host's, or one that only logs).
+    Links& links;
 };
 
 }  // namespace bv

@@ -18,6 +18,7 @@ class PositionManager;
 class SessionState;
 class TowerManager;
 class TutorialManager;
+class UIManager;
 class UIHelper;
 class Wallet;
 
@@ -44,6 +45,7 @@ struct SceneContext {
     TowerManager& towers;
     EnemySpawner& spawner;
     TutorialManager& tutorial;
+    UIManager& uiManager;
 };
 
 }  // namespace bv

@@ -9,6 +9,8 @@
 #include "services/RewardedAdManager.h"
 #include "session/GameManager.h"
 #include "session/GameScene.h"
+#include "ui/FallbackServices.h"
+#include "ui/UIManager.h"
 
 namespace bv {
 
@@ -72,10 +74,16 @@ bool GameApp::Boot(std::string* error) {
     ads_->notify = [this](const std::string& term) {
         if (scene_) scene_->ui.Notify(localization_.Get(term), PopupMode::WithSlideUp);
     };
+    if (!services_.links) logOnlyLinks_ = std::make_unique<LogOnlyLinks>(services_.log);
+    Links& links = services_.links ? *services_.links : *logOnlyLinks_;
+    quitEvent_ = popups_.Subscribe(UIManager::kQuitEvent, [this] {
+        Quit();
+        quitRequested_ = true;
+    });
     context_ = std::make_unique<AppContext>(
         AppContext{world_, services_.log, services_.clock, services_.random, services_.settings, build_,
                    services_.storage.Keyed(), *prefs_, localization_, layouts_, popups_, services_.audio,
-                   *audio_, gameAnalytics_, metrix_, *wallet_, *iab_, *ads_});
+                   *audio_, gameAnalytics_, metrix_, *wallet_, *iab_, services_.ads ? *services_.ads : *ads_, links});
     metrix_.levelNumber = [this] { return Game() ? Game()->currentLevelNumber : prefs_->CurrentLevel(); };
     iab_->levelNumber = metrix_.levelNumber;
     iab_->Start();
@@ -117,13 +125,17 @@ void GameApp::Frame(Ticks dt) {
 }
 
 void GameApp::Pause() {
+    if (!paused_ && scene_) scene_->uiManager.OnApplicationPause(true);
     paused_ = true;
     services_.storage.Commit();
     services_.storage.Prefs().Flush();
 }
 
 void GameApp::Resume() {
+    bool wasPaused = paused_;
     paused_ = false;
+    // What counts in wall-clock seconds (the boosters, the free chest) is recomputed on return.
+    if (wasPaused && scene_) scene_->uiManager.OnApplicationPause(false);
 }
 
 void GameApp::BackKey() {

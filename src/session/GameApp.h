@@ -25,7 +25,9 @@
 
 namespace bv {
 
+class AdManager;
 class AudioManager;
+class Links;
 class GameManager;
 class MarketIABManager;
 class RewardedAdManager;
@@ -48,6 +50,10 @@ struct GameServices {
     // no ad ever fills. Both outlive the app, so a restart finds the purchases not yet consumed.
     BillingService* billing = nullptr;
     AdNetwork* adNetwork = nullptr;
+    // A test's own ad manager in place of the network's, and the link opener; without the opener
+    // links are only logged.
+    AdManager* ads = nullptr;
+    Links* links = nullptr;
 };
 
 // The process: owns the world, the long-lived managers and the current scene. Built once per run;
@@ -77,6 +83,8 @@ public:
     bool IsPaused() const { return paused_; }
     // The back key (Escape on the desktop): handlers subscribe to the UI event "Back".
     void BackKey();
+    // The player chose to quit (the exit prompt): the stores are durable and the host ends its loop.
+    bool QuitRequested() const { return quitRequested_; }
 
     // Replaces the current scene by the named one ("Area1", ...).
     bool LoadScene(const std::string& sceneName, std::string* error);
@@ -116,6 +124,9 @@ private:
     std::unique_ptr<SceneContext> scene_;
     std::string sceneName_;
     bool paused_ = false;
+    bool quitRequested_ = false;
+    std::unique_ptr<Links> logOnlyLinks_;
+    Subscription quitEvent_;
 };
 
 // The language the game starts in: English for the Test and Google_International markets, Persian

@@ -20,6 +20,7 @@
 #include "services/GameAnalyticsManager.h"
 #include "services/MetrixManager.h"
 #include "types/NumberFormat.h"
+#include "ui/UIManager.h"
 
 namespace bv {
 
@@ -158,7 +159,7 @@ void GameManager::InitLevel() {
     // The idle reward is granted here once it exists.
     Prefs().SetEnergyAmount(EnergyAmount());
     UpdageLevelNumbersUI();
-    // The booster buttons prepare the level here once boosters exist.
+    Scene().uiManager.InitLevel();
     RateUsManager();
 }
 
@@ -204,6 +205,7 @@ void GameManager::FirstActivation() {
     tempAreaNumber = currentArea;
     SetTowerSpawnerLevel(TowerSpawnerLevel());
     CheckIfCardIsUpgradable();
+    Scene().uiManager.Init();
     InitLevel();
 }
 

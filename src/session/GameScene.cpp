@@ -28,6 +28,7 @@
 #include "session/GameManager.h"
 #include "tutorial/ShieldEnemyIntroPopup.h"
 #include "tutorial/TutorialManager.h"
+#include "ui/UIManager.h"
 
 namespace bv {
 
@@ -83,9 +84,11 @@ std::unique_ptr<SceneContext> BuildGameScene(AppContext& app, const std::string&
     auto& tutorial =
         managers.CreateChild("TutorialManager").AddComponent<TutorialManager>(app, tutorialLayer);
 
+    auto& uiManager = managers.CreateChild("UIManager").AddComponent<UIManager>(app, app.ads, app.links);
+
     auto context = std::make_unique<SceneContext>(
         SceneContext{app, scene, game, game, app.wallet, hud, master, ui, shake, canvasManager, cards, cards,
-                     cardScreens, chests, positions, towers, *spawner, tutorial});
+                     cardScreens, chests, positions, towers, *spawner, tutorial, uiManager});
     SceneContext& bound = *context;
     game.BindScene(bound);
     canvasManager.BindScene(bound);
@@ -96,8 +99,10 @@ std::unique_ptr<SceneContext> BuildGameScene(AppContext& app, const std::string&
     towers.BindScene(bound);
     spawner->BindScene(bound);
     tutorial.BindScene(bound);
+    uiManager.BindScene(bound);
 
-    app.popups.onBuilt = [&game](Popup& p) {
+    app.popups.onBuilt = [&game, &uiManager](Popup& p) {
+        uiManager.OnPopupBuilt(p);
         if (p.name == "ShieldEnemyIntroPopup") p.root->AddComponent<ShieldEnemyIntroPopup>();
         if (!p.pausesGame) return;
         auto& actions = p.root->AddComponent<GameActions>(game, *p.root);

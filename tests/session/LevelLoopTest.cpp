@@ -176,7 +176,9 @@ TEST(LevelLoop, KillRewardsFollowTheLevelKindAndTheEnergyBooster) {
     for (auto& c : cases) {
         SCOPED_TRACE(c.level);
         GameFixture game;
+        // A running energy booster: its end lies ahead, so the game starts with the doubled reward.
         game.storage.prefs.SetInt("EngMul", 2);
+        game.storage.prefs.SetInt("En2", game.clock.NowUtcSeconds() + 900);
         BootAt(game, c.level, c.level - 1);
         game.QuietRoad();
         int energy = game.Game().EnergyAmount();

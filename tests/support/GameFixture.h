@@ -79,6 +79,8 @@ class GameFixture {
         GameServices services{log, clock, random, storage, settings, assets, analytics, audio};
         services.billing = billing;
         services.adNetwork = adNetwork;
+        services.ads = ads;
+        services.links = links;
         app = std::make_unique<GameApp>(services);
         std::string error;
         bootError.clear();
@@ -172,6 +174,9 @@ class GameFixture {
     // The market and the ad network, when a test plays them; they outlive each boot, as a phone's do.
     BillingService* billing = nullptr;
     AdNetwork* adNetwork = nullptr;
+    // Optional fakes of the ad network and the link opener (the game logs without them).
+    AdManager* ads = nullptr;
+    Links* links = nullptr;
     std::unique_ptr<GameApp> app;
     std::string bootError;
     bool shippedSettingsRead = false;

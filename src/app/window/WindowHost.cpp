@@ -9,6 +9,7 @@
 #include "app/BusyBoard.h"
 #include "app/Driver.h"
 #include "app/SceneCensus.h"
+#include "app/window/TextEntry.h"
 #include "cards/CardScreens.h"
 #include "context/SceneContext.h"
 #include "platform/World.h"
@@ -103,6 +104,17 @@ void WindowHost::OnBackKey() {
     App().BackKey();
 }
 
+// Typing, like the pointer, is the script's alone in a script run (its `type` command).
+void WindowHost::OnTextInput(const std::string& utf8) {
+    if (scriptMode_) return;
+    if (Node* field = FocusedInputField(App().GetWorld().SceneRoot())) TypeIntoField(*field, utf8);
+}
+
+void WindowHost::OnBackspace() {
+    if (scriptMode_) return;
+    if (Node* field = FocusedInputField(App().GetWorld().SceneRoot())) BackspaceInField(*field);
+}
+
 void WindowHost::OnPause() {
     if (!scriptMode_) App().Pause();
 }
@@ -132,6 +144,7 @@ int WindowHost::RunInteractive(int fpsCap) {
             Frame(SecondsToTicks(std::min(0.1, seconds)));
             Draw();
             Present();
+            if (App().QuitRequested()) window_.RequestClose();
         });
     return 0;
 }

@@ -60,6 +60,8 @@ class WindowHost : public AppHost, private WindowListener {
     void OnResume() override;
     void OnExposed() override;
     void OnQuitRequested(bool terminating) override;
+    void OnTextInput(const std::string& utf8) override;
+    void OnBackspace() override;
 
     SdlWindow window_;
     bool scriptMode_ = false;

@@ -47,6 +47,8 @@ bool SdlWindow::OpenWindow(int width, int height, bool vsync, const std::string&
         if (error) *error = std::string("cannot open the window: ") + SDL_GetError();
         return false;
     }
+    // Typed text reaches the game's input fields in whatever script the keyboard writes.
+    SDL_StartTextInput();
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, vsync ? "1" : "0");
     const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     if (chosen && *chosen) renderer_ = SDL_CreateRenderer(window_, -1, 0);
@@ -178,6 +180,11 @@ void SdlWindow::HandleEvent(const SDL_Event& e) {
         case SDL_KEYDOWN:
             if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
                 listener_.OnBackKey();
+            // Held, backspace goes on deleting, as in any text box.
+            if (e.key.keysym.sym == SDLK_BACKSPACE) listener_.OnBackspace();
+            break;
+        case SDL_TEXTINPUT:
+            listener_.OnTextInput(e.text.text);
             break;
         case SDL_MOUSEBUTTONDOWN:
             // Touches also arrive as mouse events; the finger events handle them.

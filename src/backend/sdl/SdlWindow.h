@@ -58,6 +58,8 @@ class SdlWindow {
     SceneRenderer* Scene() const { return scene_.get(); }
     const Letterbox& Box() const { return scene_->Box(); }
     bool QuitRequested() const { return quit_; }
+    // Ends the interactive loop after this frame (the player quit from the game's own prompt).
+    void RequestClose() { quit_ = true; }
     // Renderer's name ("software", "opengl").
     std::string RendererName() const;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/Geometry.h"
 
 namespace bv {
@@ -27,6 +29,10 @@ class WindowListener {
     // The player closed the window, or the system is ending the application (terminating: no frame
     // follows, whatever must last has to be written now).
     virtual void OnQuitRequested(bool terminating) = 0;
+    // Typed text (UTF-8, whatever the keyboard's language: the system composes it) and the
+    // backspace key, for the focused input field.
+    virtual void OnTextInput(const std::string&) {}
+    virtual void OnBackspace() {}
 };
 
 }  // namespace bv
