@@ -16,6 +16,7 @@ class MasterCanvasUIManager;
 class Node;
 class PositionManager;
 class SessionState;
+class ShopManager;
 class TowerManager;
 class TutorialManager;
 class UIHelper;
@@ -44,6 +45,7 @@ struct SceneContext {
     TowerManager& towers;
     EnemySpawner& spawner;
     TutorialManager& tutorial;
+    ShopManager& shop;
 };
 
 }  // namespace bv

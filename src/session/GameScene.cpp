@@ -26,6 +26,8 @@
 #include "session/CameraShake.h"
 #include "session/GameActions.h"
 #include "session/GameManager.h"
+#include "shop/ShopManager.h"
+#include "shop/UnconnectedMarket.h"
 #include "tutorial/ShieldEnemyIntroPopup.h"
 #include "tutorial/TutorialManager.h"
 
@@ -82,10 +84,14 @@ std::unique_ptr<SceneContext> BuildGameScene(AppContext& app, const std::string&
     Node& tutorialLayer = popupCanvas.AddChild(std::move(overlay));
     auto& tutorial =
         managers.CreateChild("TutorialManager").AddComponent<TutorialManager>(app, tutorialLayer);
+    // Until the market is wired in, the shop sells through one that never connects.
+    Node& shopNode = managers.CreateChild("ShopManager");
+    auto& market = shopNode.AddComponent<MarketHolder>(app.log);
+    auto& shop = shopNode.AddComponent<ShopManager>(app, market.market);
 
     auto context = std::make_unique<SceneContext>(
         SceneContext{app, scene, game, game, app.wallet, hud, master, ui, shake, canvasManager, cards, cards,
-                     cardScreens, chests, positions, towers, *spawner, tutorial});
+                     cardScreens, chests, positions, towers, *spawner, tutorial, shop});
     SceneContext& bound = *context;
     game.BindScene(bound);
     canvasManager.BindScene(bound);
@@ -96,6 +102,7 @@ std::unique_ptr<SceneContext> BuildGameScene(AppContext& app, const std::string&
     towers.BindScene(bound);
     spawner->BindScene(bound);
     tutorial.BindScene(bound);
+    shop.BindScene(bound);
 
     app.popups.onBuilt = [&game](Popup& p) {
         if (p.name == "ShieldEnemyIntroPopup") p.root->AddComponent<ShieldEnemyIntroPopup>();
@@ -106,6 +113,9 @@ std::unique_ptr<SceneContext> BuildGameScene(AppContext& app, const std::string&
     };
     if (Node* cardsButton = master.cardsViewButton; cardsButton && cardsButton->button)
         cardsButton->button->onClick.push_back([&cardScreens] { cardScreens.OpenCardsView(); });
+    shop.Init();
+    if (Node* shopButton = master.shopViewButton; shopButton && shopButton->button)
+        shopButton->button->onClick.push_back([&shop] { shop.OpenShop(); });
     // The developer button opens the chest of every card, in the development market only.
     if (Node* dev = master.DEVBTN1; dev && dev->button) {
         dev->SetActive(app.build.MARKET_NAME == MarketName::Dev);
