@@ -16,6 +16,7 @@ class MasterCanvasUIManager;
 class Node;
 class PositionManager;
 class SessionState;
+class ShopManager;
 class TowerManager;
 class TutorialManager;
 class UIManager;
@@ -46,6 +47,7 @@ struct SceneContext {
     EnemySpawner& spawner;
     TutorialManager& tutorial;
     UIManager& uiManager;
+    ShopManager& shop;
 };
 
 }  // namespace bv

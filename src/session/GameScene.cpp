@@ -26,6 +26,7 @@
 #include "session/CameraShake.h"
 #include "session/GameActions.h"
 #include "session/GameManager.h"
+#include "shop/ShopManager.h"
 #include "tutorial/ShieldEnemyIntroPopup.h"
 #include "tutorial/TutorialManager.h"
 #include "ui/UIManager.h"
@@ -83,12 +84,13 @@ std::unique_ptr<SceneContext> BuildGameScene(AppContext& app, const std::string&
     Node& tutorialLayer = popupCanvas.AddChild(std::move(overlay));
     auto& tutorial =
         managers.CreateChild("TutorialManager").AddComponent<TutorialManager>(app, tutorialLayer);
+    auto& shop = managers.CreateChild("ShopManager").AddComponent<ShopManager>(app, app.iab);
 
     auto& uiManager = managers.CreateChild("UIManager").AddComponent<UIManager>(app, app.ads, app.links);
 
-    auto context = std::make_unique<SceneContext>(
-        SceneContext{app, scene, game, game, app.wallet, hud, master, ui, shake, canvasManager, cards, cards,
-                     cardScreens, chests, positions, towers, *spawner, tutorial, uiManager});
+    auto context = std::make_unique<SceneContext>(SceneContext{
+        app,   scene, game,        game,   app.wallet, hud,    master,   ui,       shake,     canvasManager,
+        cards, cards, cardScreens, chests, positions,  towers, *spawner, tutorial, uiManager, shop});
     SceneContext& bound = *context;
     game.BindScene(bound);
     canvasManager.BindScene(bound);
@@ -100,6 +102,7 @@ std::unique_ptr<SceneContext> BuildGameScene(AppContext& app, const std::string&
     spawner->BindScene(bound);
     tutorial.BindScene(bound);
     uiManager.BindScene(bound);
+    shop.BindScene(bound);
 
     app.popups.onBuilt = [&game, &uiManager](Popup& p) {
         uiManager.OnPopupBuilt(p);
@@ -111,6 +114,12 @@ std::unique_ptr<SceneContext> BuildGameScene(AppContext& app, const std::string&
     };
     if (Node* cardsButton = master.cardsViewButton; cardsButton && cardsButton->button)
         cardsButton->button->onClick.push_back([&cardScreens] { cardScreens.OpenCardsView(); });
+    shop.Init();
+    // The free chest counts down on the boosters' one-second tick.
+    shop.UseExternalTick();
+    uiManager.OneSecondTick.Listen([&shop](int now) { shop.UpdateFreeChestTimer(now); });
+    if (Node* shopButton = master.shopViewButton; shopButton && shopButton->button)
+        shopButton->button->onClick.push_back([&shop] { shop.OpenShop(); });
     // The developer button opens the chest of every card, in the development market only.
     if (Node* dev = master.DEVBTN1; dev && dev->button) {
         dev->SetActive(app.build.MARKET_NAME == MarketName::Dev);

@@ -22,7 +22,7 @@ class BoosterPopup : public Component {
     static constexpr std::size_t kTimer = 0, kTitle = 1, kDescription = 2, kGemAmount = 3, kCoinAmount = 4,
                                  kGemCost = 5, kPictureText = 6;  // labels
     static constexpr std::size_t kProgressBar = 0, kPicture = 1;  // images
-    static constexpr std::size_t kAdButton = 0, kGemButton = 1;  // buttons
+    static constexpr std::size_t kAdButton = 0, kGemButton = 1;   // buttons
     static constexpr int kGemUnits = 8;
     static constexpr int kAdUnits = 1;
 

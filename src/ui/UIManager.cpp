@@ -263,17 +263,13 @@ void UIManager::TickBooster(BoosterType type) {
 }
 
 void UIManager::Tick() {
+    // The free chest's own buttons and countdown are the shop's (it hears OneSecondTick); this only
+    // counts its seconds down.
     if (freeChestTimeIsRunning) {
-        auto& master = Scene().master;
         if (freeChestTimeRemaining <= 0) {
-            if (master.buttonFreeChest) master.buttonFreeChest->SetActive(true);
-            if (master.freeChestHint)
-                master.freeChestHint->SetActive(master.shopViewButton && master.shopViewButton->ActiveSelf());
-            if (master.freeChestTimerBox) master.freeChestTimerBox->SetActive(false);
             freeChestTimeRemaining = 0;
             freeChestTimeIsRunning = false;
         } else {
-            SetText(master.textFreeChestRemainingTime, GetTimeString(freeChestTimeRemaining));
             --freeChestTimeRemaining;
         }
     }
@@ -287,12 +283,6 @@ void UIManager::ComputeFreeChestTimeRemaining() {
     // A stored opening in the future reads as a chest opened now, not as a longer wait.
     freeChestTimeRemaining =
         static_cast<int>(std::clamp<std::int64_t>(left, 0, PlayerPrefsManager::FreeChestTimeoutSec));
-    if (freeChestTimeRemaining > 0) {
-        auto& master = Scene().master;
-        if (master.buttonFreeChest) master.buttonFreeChest->SetActive(false);
-        if (master.freeChestHint) master.freeChestHint->SetActive(false);
-        if (master.freeChestTimerBox) master.freeChestTimerBox->SetActive(true);
-    }
     freeChestTimeIsRunning = true;
 }
 

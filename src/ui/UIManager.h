@@ -19,7 +19,13 @@ class Popup;
 struct AppContext;
 
 // What the booster popup (and later the level-fail offers) is about.
-enum class BoosterType : int { AutoMerge = 0, Attack2x = 1, Energy2x = 2, ReduceBossHealth = 3, LevelFail = 4 };
+enum class BoosterType : int {
+    AutoMerge = 0,
+    Attack2x = 1,
+    Energy2x = 2,
+    ReduceBossHealth = 3,
+    LevelFail = 4
+};
 const char* BoosterName(BoosterType type);
 
 // The level screen's manager: the three timed boosters, the one-second tick that counts them and

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "context/AppContext.h"
+#include "context/Wallet.h"
+
 #include "backend/native/SandboxBilling.h"
 #include "context/AppContext.h"
 #include "services/IABManager.h"
@@ -82,6 +85,8 @@ TEST(SandboxBillingTest, ThePlayerAnswersOnTheSheet) {
 TEST(SandboxBillingTest, APurchaseNobodyClaimedIsGrantedOnceAfterARestart) {
     SandboxGame g(SandboxBilling::Mode::Success);
     ASSERT_TRUE(g.f.Boot());
+    // No one to pay it, not even the shop: the purchase waits at the market.
+    g.Iab().SetGrantForUnclaimed(nullptr);
     g.f.Advance(1.6);
     bool requesterPaid = false;
     g.Iab().Purchase([&](ProductEnum) { requesterPaid = true; }, ProductEnum::Package3);
@@ -99,6 +104,21 @@ TEST(SandboxBillingTest, APurchaseNobodyClaimedIsGrantedOnceAfterARestart) {
     EXPECT_EQ(granted, std::vector<ProductEnum>{ProductEnum::Package3});
     EXPECT_TRUE(g.sandbox.Unconsumed().empty());
     EXPECT_TRUE(g.f.app->Prefs().FirstPurchase());
+}
+
+// The game's own grant of an unclaimed purchase is the shop's: its gems come once.
+TEST(SandboxBillingTest, TheShopPaysAPurchaseWhoseRequesterIsGone) {
+    SandboxGame g(SandboxBilling::Mode::Success);
+    ASSERT_TRUE(g.f.Boot());
+    g.f.Advance(1.6);
+    const int gems = g.f.app->Context().wallet.Gems();
+    g.Iab().Purchase([](ProductEnum) {}, ProductEnum::Package3);
+    g.Iab().ForgetRequester();
+    g.f.Advance(0.5);
+    EXPECT_EQ(g.f.app->Context().wallet.Gems(), gems + 1200);
+    ASSERT_TRUE(g.f.Boot());
+    g.f.Advance(2.0);
+    EXPECT_EQ(g.f.app->Context().wallet.Gems(), gems + 1200) << "and only once";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "cards/CardScreens.h"
 #include "context/SceneContext.h"
 #include "platform/World.h"
+#include "shop/ShopManager.h"
 
 namespace bv {
 
@@ -178,7 +179,16 @@ bool WindowHost::RunBench(int frames, std::string* report, const std::string& vi
     AppHost::Advance(40);
     const bool cards = view == "cards";
     if (cards) scene->cardScreens.OpenCardsView();
+    const bool shop = view == "shop";
+    if (shop) scene->shop.OpenShop();
+    // The shop's list travels down and back up, a little every frame, over about four seconds.
+    auto scrollShop = [&](int frame) {
+        if (!shop) return;
+        const float phase = static_cast<float>(frame % 240) / 120.0f;
+        scene->shop.ScrollTo(phase <= 1 ? 1 - phase : phase - 1);
+    };
     for (int i = 0; i < 30; ++i) {  // warm the texture caches
+        scrollShop(i);
         Frame(kSimFrame);
         Draw();
     }
@@ -188,6 +198,7 @@ bool WindowHost::RunBench(int frames, std::string* report, const std::string& vi
     Busyness busy;
     std::vector<double> total, rules, drawing;
     for (int i = 0; i < frames; ++i) {
+        scrollShop(30 + i);
         double t0 = ThreadCpuMs();
         Frame(kSimFrame);
         double t1 = ThreadCpuMs();
@@ -213,8 +224,8 @@ bool WindowHost::RunBench(int frames, std::string* report, const std::string& vi
     out.precision(1);
     for (const auto& [name, value] : busy.Figures(TicksToSeconds(kSimFrame * frames)))
         out << " " << name << "=" << value;
-    // With the card list open play is paused: the board stands still behind it.
-    const std::string shortfall = cards ? "" : busy.Shortfall();
+    // With the card list or the shop open play is paused: the board stands still behind it.
+    const std::string shortfall = cards || shop ? "" : busy.Shortfall();
     if (!shortfall.empty()) out << "; " << shortfall;
     if (report) *report = out.str();
     return shortfall.empty();
