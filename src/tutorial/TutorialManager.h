@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -56,6 +57,9 @@ class TutorialManager : public Component, public SceneBound {
     void CheckStep();
     void OnHighlightImageClicked();
     void ShowFightBossTutorial(bool showFirstTimeText);
+    // Closes the side menu (the menu's lesson points at its button with the menu shut); set by the
+    // scene once the menu exists.
+    std::function<void()> closeMenu;
     // At every level start: the introduction of a new enemy kind.
     void InitLevel() { EnemyIntro(); }
     void EnemyIntro();
@@ -144,6 +148,39 @@ class TutorialManager : public Component, public SceneBound {
     void Tap41();
     void Step42();
     void Tap42();
+
+    void Step19();
+    void Step20();
+    void Tap20();
+    void Step21();
+    void Tap21();
+    void Step22();
+    void Tap22();
+    void Step23();
+    void Tap23();
+    void Step24();
+    void Tap24();
+    void Step25();
+    void Tap25();
+    void Step26();
+    void Tap26();
+    void Step27();
+    void Tap27();
+    void Step28();
+    void Tap28();
+    void Step29();
+    void Tap29();
+    void Step30();
+    void Tap30();
+    void Step31();
+    void Tap31();
+    void Step32();
+    void Tap32();
+    void Step33();
+
+    Popup* VisiblePopup(const std::string& name) const;
+    // The attack booster's seconds left, from its stored end.
+    int Attack2xTimeRemaining() const;
 
     // The card lesson's pieces.
     void PointAtCardsButton();

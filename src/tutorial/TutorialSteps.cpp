@@ -10,7 +10,10 @@
 #include "context/SceneContext.h"
 #include "context/SessionState.h"
 #include "context/Wallet.h"
+#include "persistence/MarketConstants.h"
 #include "persistence/PlayerPrefsManager.h"
+#include "platform/Clock.h"
+#include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "platform/Popups.h"
@@ -35,7 +38,14 @@ const std::map<int, TutorialManager::StepRow>& TutorialManager::Steps() {
         {200, {No, &T::Step100, &T::Tap200}}, {16, {Shown, &T::Step16, &T::Tap16}},
         {17, {No, &T::Step17, &T::Tap17}},    {18, {No, &T::Step18, &T::Tap18}},
         {40, {Shown, &T::Step40, &T::Tap40}}, {41, {No, &T::Step41, &T::Tap41}},
-        {42, {No, &T::Step42, &T::Tap42}},
+        {42, {No, &T::Step42, &T::Tap42}},    {19, {No, &T::Step19, nullptr}},
+        {20, {Shown, &T::Step20, &T::Tap20}}, {21, {No, &T::Step21, &T::Tap21}},
+        {22, {Shown, &T::Step22, &T::Tap22}}, {23, {No, &T::Step23, &T::Tap23}},
+        {24, {No, &T::Step24, &T::Tap24}},    {25, {Shown, &T::Step25, &T::Tap25}},
+        {26, {No, &T::Step26, &T::Tap26}},    {27, {Shown, &T::Step27, &T::Tap27}},
+        {28, {No, &T::Step28, &T::Tap28}},    {29, {Shown, &T::Step29, &T::Tap29}},
+        {30, {No, &T::Step30, &T::Tap30}},    {31, {No, &T::Step31, &T::Tap31}},
+        {32, {Shown, &T::Step32, &T::Tap32}}, {33, {No, &T::Step33, nullptr}},
     };
     return steps;
 }
@@ -369,6 +379,232 @@ void TutorialManager::Tap42() {
     if (Popup* p = CardPropertiesPopup()) ClickControl(p->Button(1));
     HideHighlight();
     GoTo(43, true);
+}
+
+// --- the shop, the active tower, the boosters, the menu --------------------------------------------
+
+Popup* TutorialManager::VisiblePopup(const std::string& name) const {
+    return app_.popups.IsVisible(name) ? app_.popups.Get(name) : nullptr;
+}
+
+// From level 15: a gift of gems, and the shop button.
+void TutorialManager::Step19() {
+    if (Scene().session.CurrentLevelNumber() < 15) return;
+    // The gems and the step move on in one frame, so one commit holds both: the gift comes once.
+    Scene().session.AddGem(100, "Reward", "Tutorial");
+    app_.prefs.SetShowShopViewButton(true);
+    if (Node* shop = Control("shopViewButton")) shop->SetActive(true);
+    ShowMessagePopup("Reward", "Tutorial you got 100 free gems", gemSprite, 2, false);
+    GoTo(20, true);
+    app_.prefs.Save();
+}
+
+void TutorialManager::Step20() {
+    if (MainViewVisible() && NothingQueued()) {
+        PointAt(Control("shopViewButton"));
+        if (hand) hand->Face(false, true);
+        ShowHighlight();
+    } else {
+        HideHighlight();
+    }
+}
+
+void TutorialManager::Tap20() {
+    if (Node* loot = Control("shopLootBoxSection")) loot->SetActive(true);
+    if (Node* offers = Control("shopSpecialOfferSection")) offers->SetActive(false);
+    ClickControl(Control("shopViewButton"));
+    GoTo(21, false);
+}
+
+void TutorialManager::Step21() {
+    BackButton(false);
+    PointAt(Control("basicChestBuyBtn"));
+}
+
+void TutorialManager::Tap21() {
+    BackButton(true);
+    ClickControl(Control("basicChestBuyBtn"));
+    HideHighlight();
+    GoTo(22, true);
+}
+
+void TutorialManager::Step22() {
+    const bool owned = !Scene().cards.State(CardName::FreezTower3).isLocked;
+    if (NothingQueued() && owned && MainViewVisible()) {
+        if (Scene().towers.IsTowerActive(TowerRace::Freeze, TowerType::Tower3))
+            GoTo(25, true);
+        else
+            PointAtCardsButton();
+    } else if (app_.popups.IsViewVisible("General", "ChestOpen")) {
+        HideHighlight();
+    }
+}
+
+void TutorialManager::Tap22() {
+    ClickControl(Control("cardsViewButton"));
+    Scene().cardScreens.ScrollCardList(0);
+    HideHighlight();
+    GoTo(23, false);
+}
+
+void TutorialManager::Step23() {
+    if (hand) hand->Face(false, false);
+    ShowHighlight();
+    BackButton(false);
+    PointAt(Control("freezeTower3Card"));
+}
+
+void TutorialManager::Tap23() {
+    ClickControl(Control("freezeTower3Card"));
+    GoTo(24, false);
+}
+
+void TutorialManager::Step24() {
+    if (Popup* p = CardPropertiesPopup()) PointAt(p->Button(1));
+}
+
+void TutorialManager::Tap24() {
+    BackButton(true);
+    if (Popup* p = CardPropertiesPopup()) ClickControl(p->Button(1));
+    HideHighlight();
+    GoTo(25, true);
+}
+
+int TutorialManager::Attack2xTimeRemaining() const {
+    return std::max(0, app_.prefs.Attack2xEndTimestamp() - app_.clock.NowUtcSeconds());
+}
+
+void TutorialManager::Step25() {
+    if (!MainViewVisible() || !NothingQueued()) return;
+    const int level = Scene().session.CurrentLevelNumber();
+    if (level > 18 || Attack2xTimeRemaining() > 9) {
+        GoTo(27, true);
+    } else if (level == 18) {
+        PointAt(Control("attack2xImage"));
+        BackButton(false);
+        if (hand) hand->Face(false, true);
+        ShowHighlight();
+    }
+}
+
+void TutorialManager::Tap25() {
+    ClickControl(Control("attack2xImage"));
+    HideHighlight();
+    GoTo(26, false);
+}
+
+void TutorialManager::Step26() {
+    if (Popup* p = VisiblePopup("BoosterPopup")) {
+        PointAt(p->Button(1));
+        if (hand) hand->Face(false, false);
+        ShowHighlight();
+    }
+}
+
+void TutorialManager::Tap26() {
+    BackButton(true);
+    if (Popup* p = VisiblePopup("BoosterPopup")) ClickControl(p->Button(1));
+    HideHighlight();
+    GoTo(27, true);
+}
+
+void TutorialManager::Step27() {
+    if (MainViewVisible() && NothingQueued() && Scene().wallet.Gems() > 5) {
+        const int level = Scene().session.CurrentLevelNumber();
+        if (level >= 26) {
+            GoTo(29, true);
+        } else if (level == 25) {
+            PointAt(Control("autoMergeImage"));
+            BackButton(false);
+            if (hand) hand->Face(false, true);
+            ShowHighlight();
+        }
+    } else if (app_.popups.IsViewVisible("General", "ChestOpen")) {
+        HideHighlight();
+    }
+}
+
+void TutorialManager::Tap27() {
+    ClickControl(Control("autoMergeImage"));
+    HideHighlight();
+    GoTo(28, false);
+}
+
+void TutorialManager::Step28() {
+    if (Popup* p = VisiblePopup("BoosterPopup")) {
+        PointAt(p->Button(1));
+        ShowHighlight();
+    }
+}
+
+void TutorialManager::Tap28() {
+    BackButton(true);
+    if (Popup* p = VisiblePopup("BoosterPopup")) ClickControl(p->Button(1));
+    HideHighlight();
+    // A Test market build has no leaderboard to show: the menu's lesson is skipped there.
+    GoTo(app_.build.MARKET_NAME == MarketName::Test ? 33 : 29, true);
+}
+
+void TutorialManager::Step29() {
+    if (MainViewVisible() && NothingQueued() && Scene().session.CurrentLevelNumber() > 28) {
+        if (app_.prefs.PlayerUsername() != app_.localization.Get("Guest")) {
+            GoTo(33, true);
+            return;
+        }
+        if (closeMenu) closeMenu();
+        PointAt(Control("moreButton"));
+        BackButton(false);
+        if (hand) hand->Face(true, false);
+        ShowHighlight();
+    } else if (app_.popups.IsViewVisible("General", "ChestOpen")) {
+        HideHighlight();
+    }
+}
+
+void TutorialManager::Tap29() {
+    ClickControl(Control("moreButton"));
+    GoTo(30, false);
+}
+
+void TutorialManager::Step30() {
+    PointAt(Control("settingsButton"));
+}
+
+void TutorialManager::Tap30() {
+    ClickControl(Control("settingsButton"));
+    HideHighlight();
+    GoTo(31, false);
+}
+
+void TutorialManager::Step31() {
+    if (Popup* p = VisiblePopup("SettingsPopup")) {
+        PointAt(p->Button(0));
+        ShowHighlight();
+    }
+}
+
+void TutorialManager::Tap31() {
+    BackButton(true);
+    if (Popup* p = VisiblePopup("SettingsPopup")) ClickControl(p->Button(0));
+    HideHighlight();
+    GoTo(32, false);
+}
+
+void TutorialManager::Step32() {
+    if (!MainViewVisible() || !NothingQueued()) return;
+    PointAt(Control("leaderboardButton"));
+    if (hand) hand->Face(true, false);
+    ShowHighlight();
+}
+
+void TutorialManager::Tap32() {
+    ClickControl(Control("leaderboardButton"));
+    HideHighlight();
+    GoTo(33, true);
+}
+
+void TutorialManager::Step33() {
+    GoTo(40, true);
 }
 
 }  // namespace bv
