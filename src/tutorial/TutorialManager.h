@@ -57,9 +57,6 @@ class TutorialManager : public Component, public SceneBound {
     void CheckStep();
     void OnHighlightImageClicked();
     void ShowFightBossTutorial(bool showFirstTimeText);
-    // Closes the side menu (the menu's lesson points at its button with the menu shut); set by the
-    // scene once the menu exists.
-    std::function<void()> closeMenu;
     // At every level start: the introduction of a new enemy kind.
     void InitLevel() { EnemyIntro(); }
     void EnemyIntro();
@@ -179,8 +176,6 @@ class TutorialManager : public Component, public SceneBound {
     void Step33();
 
     Popup* VisiblePopup(const std::string& name) const;
-    // The attack booster's seconds left, from its stored end.
-    int Attack2xTimeRemaining() const;
 
     // The card lesson's pieces.
     void PointAtCardsButton();

@@ -19,6 +19,7 @@
 #include "platform/Popups.h"
 #include "tutorial/HandMove.h"
 #include "tutorial/TutorialManager.h"
+#include "ui/UIManager.h"
 
 namespace bv {
 
@@ -470,14 +471,10 @@ void TutorialManager::Tap24() {
     GoTo(25, true);
 }
 
-int TutorialManager::Attack2xTimeRemaining() const {
-    return std::max(0, app_.prefs.Attack2xEndTimestamp() - app_.clock.NowUtcSeconds());
-}
-
 void TutorialManager::Step25() {
     if (!MainViewVisible() || !NothingQueued()) return;
     const int level = Scene().session.CurrentLevelNumber();
-    if (level > 18 || Attack2xTimeRemaining() > 9) {
+    if (level > 18 || Scene().uiManager.attack2xTimeRemaining() > 9) {
         GoTo(27, true);
     } else if (level == 18) {
         PointAt(Control("attack2xImage"));
@@ -551,7 +548,7 @@ void TutorialManager::Step29() {
             GoTo(33, true);
             return;
         }
-        if (closeMenu) closeMenu();
+        Scene().uiManager.CloseMenu();
         PointAt(Control("moreButton"));
         BackButton(false);
         if (hand) hand->Face(true, false);
