@@ -13,8 +13,9 @@ namespace bv {
 // The settings popup's parts, by their index in its layout's lists.
 struct SettingsParts {
     static constexpr std::size_t kTitle = 0, kUsername = 1;  // labels
-    static constexpr std::size_t kMusicOn = 0, kMusicOff = 1, kSoundOn = 2, kSoundOff = 3,
-                                 kChangeName = 4;  // buttons
+    // The rename button comes first: the tutorial's rename lesson points at the popup's first button.
+    static constexpr std::size_t kChangeName = 0, kMusicOn = 1, kMusicOff = 2, kSoundOn = 3,
+                                 kSoundOff = 4;  // buttons
 };
 
 // A popup's button does this. Shared popups (the yes/no prompt serves several questions) replace

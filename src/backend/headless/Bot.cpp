@@ -24,6 +24,7 @@
 #include "platform/World.h"
 #include "session/GameApp.h"
 #include "session/GameManager.h"
+#include "shop/ShopManager.h"
 #include "tutorial/TutorialManager.h"
 
 namespace bv {
@@ -365,15 +366,55 @@ bool Bot::TryAnswerScreen() {
     }
     const auto visible = popups.VisiblePopups();
     if (!visible.empty()) {
-        if (TryCardScreen(visible.back())) return true;
-        Popup* front = popups.Get(visible.back());
-        Node* ok = front ? front->Button(0) : nullptr;
+        // The popup in front is the one shown last: the last of its siblings.
+        std::string frontName = visible.back();
+        std::size_t frontIndex = 0;
+        for (const auto& name : visible) {
+            Popup* p = popups.Get(name);
+            if (!p || !p->root || !p->root->Parent()) continue;
+            const auto& siblings = p->root->Parent()->Children();
+            for (std::size_t i = 0; i < siblings.size(); ++i)
+                if (siblings[i].get() == p->root && i >= frontIndex) {
+                    frontIndex = i;
+                    frontName = name;
+                }
+        }
+        if (TryCardScreen(frontName)) return true;
+        Popup* front = popups.Get(frontName);
+        // The settings need no answer: they are closed.
+        Node* close = front && frontName == "SettingsPopup" ? front->root->Find("closeButton") : nullptr;
+        Node* ok = close ? close : front ? front->Button(0) : nullptr;
         if (!ok || !ok->ActiveInHierarchy()) return false;
-        progress_ << "bot: closes " << visible.back() << "\n";
+        progress_ << "bot: closes " << frontName << "\n";
         Tap(*ok);
         return true;
     }
-    return TryChest() || TryUpgradeCards();
+    return TryChest() || TryShop() || TryUpgradeCards();
+}
+
+bool Bot::TryShop() {
+    GameApp& app = host_.app();
+    ShopManager& shop = app.Scene()->shop;
+    Node& root = app.GetWorld().SceneRoot();
+    Node* freeChest = root.Find("buttonFreeChest");
+    const bool freeChestReady = freeChest && shop.FreeChestTimeRemaining() <= 0;
+    if (shop.ShopVisible()) {
+        if (freeChestReady && freeChest->ActiveInHierarchy()) {
+            progress_ << "bot: takes the free chest\n";
+            Tap(*freeChest);
+            return true;
+        }
+        Node* close = root.Find("shopViewCloseBtn");
+        if (close) Tap(*close);
+        return close != nullptr;
+    }
+    // Between the waves a player looks in for the free chest once its four hours are over.
+    Node* button = root.Find("shopViewButton");
+    if (!freeChestReady || !button || !button->ActiveInHierarchy() || !app.Popups().MainViewVisible())
+        return false;
+    progress_ << "bot: opens the shop for the free chest\n";
+    Tap(*button);
+    return true;
 }
 
 bool Bot::TryCardScreen(const std::string& front) {
@@ -384,6 +425,20 @@ bool Bot::TryCardScreen(const std::string& front) {
     if (front == "ReplaceRacePopup") {
         if (close) Tap(*close);
         return close != nullptr;
+    }
+    if (front == "BoosterPopup") {
+        // One ad for the booster, then the popup is closed.
+        Node* ad = p->Button(0);
+        if (!boosterAdWatched_ && ad && ad->ActiveInHierarchy()) {
+            progress_ << "bot: watches an ad for a booster\n";
+            boosterAdWatched_ = true;
+            Tap(*ad);
+            return true;
+        }
+        boosterAdWatched_ = false;
+        Node* shut = p->root->Find("closeButton");
+        if (shut) Tap(*shut);
+        return shut != nullptr;
     }
     if (p->root->tag != "CardProperties") return false;
     Card* card = app.Scene()->cardScreens.PropertiesCard();

@@ -85,6 +85,8 @@ class Bot {
     bool TryAnswerScreen();
     // Opens a chest on its view and claims it once every card has been seen.
     bool TryChest();
+    // Takes the shop's free chest when its time has come, and leaves the shop.
+    bool TryShop();
     // Spends coins on the cards that can be upgraded: the cards button, a card, its upgrade, back.
     bool TryUpgradeCards();
     // The popup or view in front that is the card screens': answered here rather than by its first
@@ -104,6 +106,7 @@ class Bot {
     bool bossWasPending_ = false;
     double nextThink_ = 0;
     int chestsOpened_ = 0;
+    bool boosterAdWatched_ = false;
     double lastEnd_ = 0;
 };
 
