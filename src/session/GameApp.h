@@ -109,6 +109,10 @@ private:
     BuildConstants build_;
     Localization localization_;
     LayoutLibrary layouts_;
+    // Declared before the world: its process-wide components (the ad managers) reach them until the
+    // world has gone.
+    OfflineBilling offlineBilling_;
+    OfflineAdNetwork offlineAds_;
     World world_;
     PopupManager popups_;
     GameAnalyticsManager gameAnalytics_;
@@ -116,8 +120,6 @@ private:
     std::unique_ptr<PlayerPrefsManager> prefs_;
     std::unique_ptr<Wallet> wallet_;
     AudioManager* audio_ = nullptr;
-    OfflineBilling offlineBilling_;
-    OfflineAdNetwork offlineAds_;
     std::unique_ptr<MarketIABManager> iab_;
     RewardedAdManager* ads_ = nullptr;
     std::unique_ptr<AppContext> context_;
