@@ -6,6 +6,7 @@
 
 #include "app/AppHost.h"
 #include "app/StateReport.h"
+#include "platform/JsonInput.h"
 #include "platform/Node.h"
 #include "platform/Stores.h"
 
@@ -251,17 +252,18 @@ bool Driver::Execute(const std::string& rawLine) {
         if (t.size() == 3 && t[1] == "get") {
             nlohmann::ordered_json j{{"key", t[2]}, {"exists", store.HasKey(t[2])}, {"value", nullptr}};
             if (auto v = store.Get(t[2])) {
-                auto parsed = nlohmann::ordered_json::parse(*v, nullptr, false);
-                j["value"] = parsed.is_discarded() ? nlohmann::ordered_json(*v) : parsed;
+                auto parsed = ParseJsonInput<nlohmann::ordered_json>(*v);
+                j["value"] = parsed ? std::move(*parsed) : nlohmann::ordered_json(*v);
             }
             Print(j);
             return true;
         }
         auto parts = SplitCommand(line, 4);
         if (parts.size() == 4 && parts[1] == "set") {
-            auto parsed = nlohmann::json::parse(parts[3], nullptr, false);
-            if (parsed.is_discarded()) return Fail("store set: the value is not JSON");
-            store.Set(parts[2], parsed.dump());
+            JsonInputError why;
+            auto parsed = ParseJsonInput(parts[3], &why);
+            if (!parsed) return Fail("store set: the value " + why.Describe());
+            store.Set(parts[2], parsed->dump());
             return true;
         }
         return Fail("usage: store get KEY | store set KEY JSON");

@@ -8,6 +8,7 @@
 
 #include "platform/Log.h"
 #include "platform/Stores.h"
+#include "platform/JsonInput.h"
 
 namespace bv {
 
@@ -119,7 +120,7 @@ bool AttackValues::Load(KeyedStore& store, bool firstRun, const Growth& growth, 
     bool usable = false;
     if (auto text = store.Get(kStoreKey)) {
         try {
-            auto doc = nlohmann::json::parse(*text);
+            auto doc = ParseJsonInputOrThrow(*text);
             if (doc.is_object() && !doc.empty()) {
                 AttackValues loaded;
                 ForEachMap(loaded, [&doc](const char* key, CardMap& map) { map = ReadCardMap(doc.at(key)); });

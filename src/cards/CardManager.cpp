@@ -13,6 +13,7 @@
 #include "context/Wallet.h"
 #include "platform/Log.h"
 #include "platform/Stores.h"
+#include "platform/JsonInput.h"
 
 namespace bv {
 
@@ -43,9 +44,11 @@ bool StartsUnlocked(CardName name) {
 std::optional<nlohmann::json> ReadStored(const KeyedStore& store, const char* key, Log& log) {
     auto text = store.Get(key);
     if (!text) return std::nullopt;
-    auto doc = nlohmann::json::parse(*text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        log.Error(std::string("LoadCardsState Exception: ") + key + " is not a JSON object");
+    JsonInputError why;
+    auto doc = ParseJsonInput(*text, &why);
+    if (!doc || !doc->is_object()) {
+        log.Error(std::string("LoadCardsState Exception: ") + key + " " +
+                  (doc ? "is not a JSON object" : why.Describe()));
         return std::nullopt;
     }
     return doc;

@@ -10,8 +10,9 @@ namespace bv {
 // then to the key itself (so a missing term is visible, not blank).
 class Localization {
 public:
-    // json: an object term -> text. Returns false (and loads nothing) when it is not such an object.
-    bool LoadLanguage(const std::string& language, std::string_view json);
+    // json: an object term -> text. Returns false (and loads nothing, the reason in *why) when it is
+    // not such an object.
+    bool LoadLanguage(const std::string& language, std::string_view json, std::string* why = nullptr);
     void SetLanguage(const std::string& language) { language_ = language; }
     const std::string& Language() const { return language_; }
     bool IsRightToLeft() const { return language_ == "fa"; }

@@ -8,6 +8,7 @@
 
 #include "platform/Log.h"
 #include "platform/Stores.h"
+#include "platform/JsonInput.h"
 
 namespace bv {
 
@@ -24,7 +25,7 @@ std::optional<Table> LoadTable(const KeyedStore& store, const char* key, Log& lo
     std::optional<std::string> text = store.Get(key);
     if (!text) return std::nullopt;
     try {
-        return nlohmann::json::parse(*text).get<Table>();
+        return ParseJsonInputOrThrow(*text).get<Table>();
     } catch (const std::exception& e) {
         log.Error(std::string("LoadGamePlayBaseValues Exception: ") + key + ": " + e.what());
         return std::nullopt;

@@ -99,8 +99,7 @@ Bot::Outcome Bot::Play(int firstLevel, int lastLevel) {
     Outcome out;
     firstLevel = std::max(firstLevel, kFirstPlayableLevel);
     lastLevel = std::max(lastLevel, firstLevel);
-    stallAttempts = static_cast<int>(
-        std::max<long long>(1, host_.app().Services().settings.GetInt("BOT_STALL_LEVELS", stallAttempts)));
+    stallAttempts = host_.app().Services().settings.GetWhole("BOT_STALL_LEVELS", stallAttempts, 1);
     out.firstLevel = firstLevel;
     out.lastLevel = lastLevel;
     out.highestPassed = firstLevel - 1;
