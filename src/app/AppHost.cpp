@@ -107,7 +107,8 @@ bool AppHost::BootGame(std::string* error) {
     // never going back.
     if (virtualClock_ && !manualClock_) {
         // The clock counts 32-bit seconds; a start outside them is no time the game can keep.
-        auto manual = std::make_unique<ManualClock>(settings_.GetWhole<std::int32_t>("START_TIME", 1767225600, 0));
+        auto manual =
+            std::make_unique<ManualClock>(settings_.GetWhole<std::int32_t>("START_TIME", 1767225600, 0));
         manualClock_ = manual.get();
         clock_ = std::move(manual);
     } else if (!clock_) {

@@ -9,9 +9,9 @@
 #include "board/BoardSide.h"
 #include "board/GameCanvasUIManager.h"
 #include "board/UITower.h"
+#include "platform/JsonInput.h"
 #include "platform/Log.h"
 #include "platform/Stores.h"
-#include "platform/JsonInput.h"
 
 namespace bv {
 

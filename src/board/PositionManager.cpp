@@ -10,10 +10,10 @@
 #include "board/UITower.h"
 #include "context/AppContext.h"
 #include "context/SessionState.h"
+#include "platform/JsonInput.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "platform/Stores.h"
-#include "platform/JsonInput.h"
 
 namespace bv {
 

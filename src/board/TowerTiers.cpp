@@ -8,9 +8,9 @@
 
 #include "board/TowerCatalogue.h"
 #include "board/TowerTemplates.h"
+#include "platform/JsonInput.h"
 #include "platform/Log.h"
 #include "platform/Stores.h"
-#include "platform/JsonInput.h"
 
 namespace bv {
 

@@ -11,9 +11,9 @@
 #include "context/AppContext.h"
 #include "context/SessionState.h"
 #include "context/Wallet.h"
+#include "platform/JsonInput.h"
 #include "platform/Log.h"
 #include "platform/Stores.h"
-#include "platform/JsonInput.h"
 
 namespace bv {
 

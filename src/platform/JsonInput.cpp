@@ -46,6 +46,6 @@ std::optional<Json> ParseJsonInput(std::string_view text, JsonInputError* error)
 
 template std::optional<nlohmann::json> ParseJsonInput<nlohmann::json>(std::string_view, JsonInputError*);
 template std::optional<nlohmann::ordered_json> ParseJsonInput<nlohmann::ordered_json>(std::string_view,
-                                                                                     JsonInputError*);
+                                                                                      JsonInputError*);
 
 }  // namespace bv

@@ -72,8 +72,8 @@ T RecordWhole(const Json& record, const char* key, T fallback, T least = std::nu
     if (!it->is_number()) return it->template get<T>();  // throws the parser's type error
     std::optional<T> n = JsonWhole<T>(*it);
     if (!n || *n < least || *n > most)
-        throw NumberOutOfRange(std::string(key) + " holds " + it->dump() + ", outside " + std::to_string(least) +
-                               " to " + std::to_string(most));
+        throw NumberOutOfRange(std::string(key) + " holds " + it->dump() + ", outside " +
+                               std::to_string(least) + " to " + std::to_string(most));
     return *n;
 }
 

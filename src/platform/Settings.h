@@ -40,17 +40,17 @@ public:
     const nlohmann::json& All() const { return values_; }
 
 private:
-    template <std::integral T>
-    std::optional<T> WholeOf(std::string_view name) const {
-        auto it = values_.find(std::string(name));
-        if (it == values_.end()) return std::nullopt;
-        if (it->is_number()) return JsonWhole<T>(*it);
-        if (auto n = DigitsOf(*it)) return FitWhole<T>(*n);
-        return std::nullopt;
-    }
-    static std::optional<long long> DigitsOf(const nlohmann::json& value);
+  template <std::integral T>
+  std::optional<T> WholeOf(std::string_view name) const {
+      auto it = values_.find(std::string(name));
+      if (it == values_.end()) return std::nullopt;
+      if (it->is_number()) return JsonWhole<T>(*it);
+      if (auto n = DigitsOf(*it)) return FitWhole<T>(*n);
+      return std::nullopt;
+  }
+  static std::optional<long long> DigitsOf(const nlohmann::json& value);
 
-    nlohmann::json values_ = nlohmann::json::object();
+  nlohmann::json values_ = nlohmann::json::object();
 };
 
 }  // namespace bv

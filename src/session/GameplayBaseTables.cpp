@@ -6,9 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/JsonInput.h"
 #include "platform/Log.h"
 #include "platform/Stores.h"
-#include "platform/JsonInput.h"
 
 namespace bv {
 

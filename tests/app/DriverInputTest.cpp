@@ -9,6 +9,8 @@
 #include "app/AppHost.h"
 #include "app/Driver.h"
 #include "backend/ScratchFolder.h"
+#include "platform/JsonInput.h"
+#include "support/DeepJson.h"
 
 namespace bv {
 namespace {
@@ -76,6 +78,20 @@ TEST_F(DriverLimits, TimeOutOfBoundsIsAnErrorAndNothingRuns) {
     EXPECT_EQ(Wall(), wall);
     EXPECT_TRUE(driver_.Execute("wallclock +315576000")) << "ten years is the most, and allowed";
     EXPECT_EQ(Wall(), wall + 315576000);
+}
+
+TEST_F(DriverLimits, DeepJsonIsRefusedBySetAndShownAsTextByGet) {
+    const std::string deep = testing::NestedArrays(testing::kStackBreakingDepth);
+    EXPECT_FALSE(driver_.Execute("store set Deep " + deep));
+    EXPECT_EQ(out_.str(), "{\"error\":\"store set: the value nests deeper than 256 levels\"}\n");
+    EXPECT_FALSE(host_.App().Services().storage.Keyed().HasKey("Deep"));
+    // A record that got into the store another way is shown as the text it is.
+    host_.App().Services().storage.Keyed().Set("Deep", deep);
+    out_.str("");
+    EXPECT_TRUE(driver_.Execute("store get Deep"));
+    auto shown = nlohmann::json::parse(out_.str());
+    EXPECT_EQ(shown["value"], deep);
+    EXPECT_TRUE(driver_.Execute("store set Fine " + testing::NestedArrays(kMaxJsonDepth)));
 }
 
 }  // namespace

@@ -58,7 +58,8 @@ bool LoadSettingsFile(const std::string& path, bool required, Settings& into, st
     std::optional<nlohmann::json> doc = ParseJsonInput(text.str(), &why);
     if (!doc) {
         if (why.kind == JsonInputError::Kind::Syntax)
-            return fail("The settings file " + path + " is not valid JSON at " + PlaceOf(text.str(), why.byte));
+            return fail("The settings file " + path + " is not valid JSON at " +
+                        PlaceOf(text.str(), why.byte));
         return fail("The settings file " + path + " " + why.Describe());
     }
     const nlohmann::json& parsed = *doc;
