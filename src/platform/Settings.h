@@ -16,7 +16,7 @@ namespace bv {
 // profile's settings file or --settings FILE (secrets, local addresses), then --set NAME=VALUE.
 // Later layers override earlier ones, name by name.
 class Settings {
-public:
+  public:
     void Merge(const nlohmann::json& object);
     // NAME=VALUE from the command line: VALUE is read as JSON when it parses, otherwise as text.
     void SetFromText(std::string_view name, std::string_view value);
@@ -39,18 +39,18 @@ public:
     bool GetBool(std::string_view name, bool fallback = false) const;
     const nlohmann::json& All() const { return values_; }
 
-private:
-  template <std::integral T>
-  std::optional<T> WholeOf(std::string_view name) const {
-      auto it = values_.find(std::string(name));
-      if (it == values_.end()) return std::nullopt;
-      if (it->is_number()) return JsonWhole<T>(*it);
-      if (auto n = DigitsOf(*it)) return FitWhole<T>(*n);
-      return std::nullopt;
-  }
-  static std::optional<long long> DigitsOf(const nlohmann::json& value);
+  private:
+    template <std::integral T>
+    std::optional<T> WholeOf(std::string_view name) const {
+        auto it = values_.find(std::string(name));
+        if (it == values_.end()) return std::nullopt;
+        if (it->is_number()) return JsonWhole<T>(*it);
+        if (auto n = DigitsOf(*it)) return FitWhole<T>(*n);
+        return std::nullopt;
+    }
+    static std::optional<long long> DigitsOf(const nlohmann::json& value);
 
-  nlohmann::json values_ = nlohmann::json::object();
+    nlohmann::json values_ = nlohmann::json::object();
 };
 
 }  // namespace bv
