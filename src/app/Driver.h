@@ -33,8 +33,4 @@ private:
     Vec2 pointerAt_;
 };
 
-// Tokens of a line: spaces separate, double quotes group ("a b"), and the last token of `type` and
-// `store set` takes the rest of the line as it stands.
-std::vector<std::string> SplitCommand(const std::string& line, std::size_t maxTokens = 0);
-
 }  // namespace bv
