@@ -12,7 +12,13 @@
 
 namespace bv {
 
-void Driver::Print(const nlohmann::ordered_json& j) { out_ << j.dump() << "\n" << std::flush; }
+std::string ScriptOutputLine(const nlohmann::ordered_json& j) {
+    // Names and texts come from the script, the layouts and the store, in bytes that need not be
+    // UTF-8: they are shown with U+FFFD in place of what is not, rather than ending the run.
+    return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+void Driver::Print(const nlohmann::ordered_json& j) { out_ << ScriptOutputLine(j) << "\n" << std::flush; }
 
 bool Driver::Fail(const std::string& message) {
     Print(nlohmann::ordered_json{{"error", message}});

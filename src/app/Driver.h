@@ -33,4 +33,7 @@ private:
     Vec2 pointerAt_;
 };
 
+// One line of the driver's output: the object as compact JSON.
+std::string ScriptOutputLine(const nlohmann::ordered_json& j);
+
 }  // namespace bv

@@ -1,6 +1,9 @@
 #include "cards/CardManager.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <exception>
+#include <limits>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -55,8 +58,8 @@ std::optional<nlohmann::json> ReadStored(const KeyedStore& store, const char* ke
 }
 
 // Entries one by one, so one damaged record costs that record and not the whole collection.
-template <class V, class Key, class Parse>
-std::map<Key, V> ReadByIntKey(const nlohmann::json& doc, const char* what, Log& log, Parse parseKey) {
+template <class V, class Key, class Parse, class Read>
+std::map<Key, V> ReadByIntKey(const nlohmann::json& doc, const char* what, Log& log, Parse parseKey, Read read) {
     std::map<Key, V> out;
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         try {
@@ -68,7 +71,7 @@ std::map<Key, V> ReadByIntKey(const nlohmann::json& doc, const char* what, Log& 
                           " is not known; ignored");
                 continue;
             }
-            out[*key] = it.value().template get<V>();
+            out[*key] = read(it.value());
         } catch (const std::exception& e) {
             log.Error(std::string("LoadCardsState Exception: ") + what + " entry " + it.key() + ": " +
                       e.what());
@@ -118,14 +121,18 @@ void CardManager::LoadCardsState(KeyedStore& store, bool firstRun, Log& log) {
     maxUpgradeLevel.clear();
     auto asCard = [](int v) { return CardNameFromValue(v); };
     auto asType = [](int v) { return CardTypeFromValue(v); };
+    auto card = [](const nlohmann::json& j) { return j.get<CardState>(); };
+    // A price or a count of copies is never below nothing; a level no further than a card goes.
+    auto prices = [](const nlohmann::json& j) { return WholeList<int>(j, 0, std::numeric_limits<int>::max()); };
+    auto level = [](const nlohmann::json& j) { return JsonWholeIn<int>(j, "level", 0, kMostUpgradeLevel); };
     if (auto doc = ReadStored(store, kCardsKey, log))
-        AllCardsState = ReadByIntKey<CardState, CardName>(*doc, kCardsKey, log, asCard);
+        AllCardsState = ReadByIntKey<CardState, CardName>(*doc, kCardsKey, log, asCard, card);
     if (auto doc = ReadStored(store, kCopiesKey, log))
-        upgradeRequiredCards = ReadByIntKey<std::vector<int>, CardType>(*doc, kCopiesKey, log, asType);
+        upgradeRequiredCards = ReadByIntKey<std::vector<int>, CardType>(*doc, kCopiesKey, log, asType, prices);
     if (auto doc = ReadStored(store, kCoinsKey, log))
-        upgradeRequiredCoins = ReadByIntKey<std::vector<int>, CardType>(*doc, kCoinsKey, log, asType);
+        upgradeRequiredCoins = ReadByIntKey<std::vector<int>, CardType>(*doc, kCoinsKey, log, asType, prices);
     if (auto doc = ReadStored(store, kMaxKey, log))
-        maxUpgradeLevel = ReadByIntKey<int, CardType>(*doc, kMaxKey, log, asType);
+        maxUpgradeLevel = ReadByIntKey<int, CardType>(*doc, kMaxKey, log, asType, level);
 
     const std::string flag = firstRun ? "True" : "False";
     if (AllCardsState.empty() || firstRun) {
@@ -212,13 +219,13 @@ int CardManager::GetUpgradableCardNum() const {
 int CardManager::GetAllCardsPower() const {
     if (!IsBound()) return 0;
     const TowerManager* towers = &Scene().towers;
-    int sum = 0;
+    std::int64_t sum = 0;
     for (const auto& [name, state] : AllCardsState) {
         auto race = GetTowerRace(name);
         if (!race || *race == TowerRace::Break || state.isLocked) continue;
         sum += towers->GetPower(name);
     }
-    return sum;
+    return static_cast<int>(std::clamp<std::int64_t>(sum, 0, std::numeric_limits<int>::max()));
 }
 
 int CardManager::GetPowerX(Rarity rarity) const {

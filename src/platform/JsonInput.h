@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -61,20 +62,61 @@ std::optional<T> JsonWhole(const Json& v) {
     return std::nullopt;
 }
 
+// A number of a record as a whole number from `least` to `most`. Throws NumberOutOfRange (naming it
+// by `what`) for a value outside the range and nlohmann's type_error for one that is not a number, as
+// get<int>() would; a fraction is cut and a boolean read as get<int>() reads them.
+template <std::integral T, class Json>
+T JsonWholeIn(const Json& v, const std::string& what, T least, T most) {
+    if (!v.is_number()) return v.template get<T>();  // throws the parser's type error, or reads a bool
+    std::optional<T> n = JsonWhole<T>(v);
+    if (!n || *n < least || *n > most)
+        throw NumberOutOfRange(what + " holds " + v.dump() + ", outside " + std::to_string(least) + " to " +
+                               std::to_string(most));
+    return *n;
+}
+
 // The member `key` of a record as a whole number from `least` to `most`; `fallback` when the record
-// has no such member. Throws NumberOutOfRange (naming the member) for a value outside the range and
-// nlohmann's type_error for one that is not a number, as get<int>() would.
+// has no such member. Throws as JsonWholeIn does.
 template <std::integral T, class Json>
 T RecordWhole(const Json& record, const char* key, T fallback, T least = std::numeric_limits<T>::lowest(),
               T most = std::numeric_limits<T>::max()) {
     auto it = record.find(key);
     if (it == record.end()) return fallback;
-    if (!it->is_number()) return it->template get<T>();  // throws the parser's type error
-    std::optional<T> n = JsonWhole<T>(*it);
-    if (!n || *n < least || *n > most)
-        throw NumberOutOfRange(std::string(key) + " holds " + it->dump() + ", outside " +
-                               std::to_string(least) + " to " + std::to_string(most));
-    return *n;
+    return JsonWholeIn<T>(*it, key, least, most);
+}
+
+// The same for a member the record cannot do without: nlohmann's out_of_range when it is absent.
+template <std::integral T, class Json>
+T RequiredWhole(const Json& record, const char* key, T least, T most) {
+    return JsonWholeIn<T>(record.at(key), key, least, most);
+}
+
+// A JSON array of whole numbers, each from `least` to `most`; throws as RecordWhole does.
+template <std::integral T, class Json>
+std::vector<T> WholeList(const Json& list, T least, T most) {
+    if (!list.is_array()) throw NumberOutOfRange("expected a list of numbers");
+    std::vector<T> out;
+    out.reserve(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i)
+        out.push_back(JsonWholeIn<T>(list[i], "entry " + std::to_string(i), least, most));
+    return out;
+}
+
+// A JSON array of numbers, each from `least` to `most`, as floats: a double past a float's range has
+// no float to become.
+template <class Json>
+std::vector<float> FloatList(const Json& list, double least, double most) {
+    if (!list.is_array()) throw NumberOutOfRange("expected a list of numbers");
+    std::vector<float> out;
+    out.reserve(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const Json& v = list[i];
+        if (!v.is_number()) throw NumberOutOfRange("entry " + std::to_string(i) + " is not a number");
+        std::optional<float> f = FitFloat(v.template get<double>(), least, most);
+        if (!f) throw NumberOutOfRange("entry " + std::to_string(i) + " holds " + v.dump() + ", outside its range");
+        out.push_back(*f);
+    }
+    return out;
 }
 
 }  // namespace bv

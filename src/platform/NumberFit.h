@@ -32,17 +32,19 @@ std::optional<T> FitWhole(U v) {
     return static_cast<T>(v);
 }
 
-// `v` clamped to least..most (NaN gives least).
+// `v` within T's range, the nearest limit when it lies beyond (NaN gives 0): for figures that are only
+// shown or compared.
 template <std::integral T>
-T ClampWhole(double v, T least, T most) {
-    if (!(v > static_cast<double>(least))) return least;
-    if (!(v < static_cast<double>(most))) return most;
-    return static_cast<T>(v);
+T SaturateWhole(double v) {
+    if (std::isnan(v)) return 0;
+    if (std::optional<T> n = FitWhole<T>(v)) return *n;
+    return v < 0 ? std::numeric_limits<T>::lowest() : std::numeric_limits<T>::max();
 }
 
-// A float that is finite and within least..most, else nullopt.
+// `v` as a float when it is finite, within least..most and within a float's range, else nullopt.
 inline std::optional<float> FitFloat(double v, double least, double most) {
-    if (!std::isfinite(v) || v < least || v > most) return std::nullopt;
+    constexpr double kFloatMost = std::numeric_limits<float>::max();
+    if (!std::isfinite(v) || v < least || v > most || v < -kFloatMost || v > kFloatMost) return std::nullopt;
     return static_cast<float>(v);
 }
 

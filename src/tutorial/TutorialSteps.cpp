@@ -1,6 +1,8 @@
 // The tutorial's steps: one row each (does the step hold play every frame, what it does each frame,
 // what a tap on the highlight does), and the steps' own work. Steps 0 to 10 teach the board on
 // levels 1 to 5; step 100 waits for the first chest's result.
+#include <cstdint>
+
 #include "board/PositionManager.h"
 #include "board/TowerManager.h"
 #include "context/AppContext.h"
@@ -74,7 +76,7 @@ void TutorialManager::Step3() {
 
 // Let the wave come until there is enough for the next lesson.
 void TutorialManager::Step4() {
-    if (Scene().session.EnergyAmount() + 4 * Weight() < 32) return;
+    if (std::int64_t{Scene().session.EnergyAmount()} + 4 * Weight() < 32) return;
     Scene().session.PausePlay();
     GoTo(5, true);
 }
