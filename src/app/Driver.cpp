@@ -18,7 +18,9 @@ std::string ScriptOutputLine(const nlohmann::ordered_json& j) {
     return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-void Driver::Print(const nlohmann::ordered_json& j) { out_ << ScriptOutputLine(j) << "\n" << std::flush; }
+void Driver::Print(const nlohmann::ordered_json& j) {
+    out_ << ScriptOutputLine(j) << "\n" << std::flush;
+}
 
 bool Driver::Fail(const std::string& message) {
     Print(nlohmann::ordered_json{{"error", message}});

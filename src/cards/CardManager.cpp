@@ -59,7 +59,8 @@ std::optional<nlohmann::json> ReadStored(const KeyedStore& store, const char* ke
 
 // Entries one by one, so one damaged record costs that record and not the whole collection.
 template <class V, class Key, class Parse, class Read>
-std::map<Key, V> ReadByIntKey(const nlohmann::json& doc, const char* what, Log& log, Parse parseKey, Read read) {
+std::map<Key, V> ReadByIntKey(const nlohmann::json& doc, const char* what, Log& log, Parse parseKey,
+                              Read read) {
     std::map<Key, V> out;
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         try {
@@ -123,12 +124,15 @@ void CardManager::LoadCardsState(KeyedStore& store, bool firstRun, Log& log) {
     auto asType = [](int v) { return CardTypeFromValue(v); };
     auto card = [](const nlohmann::json& j) { return j.get<CardState>(); };
     // A price or a count of copies is never below nothing; a level no further than a card goes.
-    auto prices = [](const nlohmann::json& j) { return WholeList<int>(j, 0, std::numeric_limits<int>::max()); };
+    auto prices = [](const nlohmann::json& j) {
+        return WholeList<int>(j, 0, std::numeric_limits<int>::max());
+    };
     auto level = [](const nlohmann::json& j) { return JsonWholeIn<int>(j, "level", 0, kMostUpgradeLevel); };
     if (auto doc = ReadStored(store, kCardsKey, log))
         AllCardsState = ReadByIntKey<CardState, CardName>(*doc, kCardsKey, log, asCard, card);
     if (auto doc = ReadStored(store, kCopiesKey, log))
-        upgradeRequiredCards = ReadByIntKey<std::vector<int>, CardType>(*doc, kCopiesKey, log, asType, prices);
+        upgradeRequiredCards =
+            ReadByIntKey<std::vector<int>, CardType>(*doc, kCopiesKey, log, asType, prices);
     if (auto doc = ReadStored(store, kCoinsKey, log))
         upgradeRequiredCoins = ReadByIntKey<std::vector<int>, CardType>(*doc, kCoinsKey, log, asType, prices);
     if (auto doc = ReadStored(store, kMaxKey, log))

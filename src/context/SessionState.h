@@ -76,7 +76,9 @@ class SessionState {
     std::int32_t GemAmount() const { return wallet.Gems(); }
     void SetGemAmount(std::int64_t v) { wallet.Set(Currency::Gem, v); }
     // None of these checks the balance; callers that must check use wallet.TrySpend.
-    void AddEnergy(std::int64_t value, bool save) { wallet.Grant(Currency::Energy, value, std::nullopt, save); }
+    void AddEnergy(std::int64_t value, bool save) {
+        wallet.Grant(Currency::Energy, value, std::nullopt, save);
+    }
     void AddEnergy(int value, const std::string& itemType, const std::string& itemId) {
         wallet.Grant(Currency::Energy, value, ResourceItem{itemType, itemId}, true);
     }

@@ -53,8 +53,9 @@ int PlayerPrefsManager::IntIn(std::string_view key, int fallback, int least, int
     std::optional<std::int32_t> stored = store_.GetInt(key);
     if (!stored) return fallback;
     if (*stored >= least && *stored <= most) return *stored;
-    log_.Error("The stored preference " + std::string(key) + " holds " + std::to_string(*stored) + ", outside " +
-               std::to_string(least) + " to " + std::to_string(most) + "; it reads as " + std::to_string(fallback));
+    log_.Error("The stored preference " + std::string(key) + " holds " + std::to_string(*stored) +
+               ", outside " + std::to_string(least) + " to " + std::to_string(most) + "; it reads as " +
+               std::to_string(fallback));
     return fallback;
 }
 

@@ -178,9 +178,13 @@ class PlayerPrefsManager {
     void SetImpactDamageRare(float v) { store_.SetFloat("RareIDmg", v); }
     float ImpactDamageEpic() const { return FloatIn("EpicIDmg", IMPACT_DAMAGE_EPIC, 0, kMostGrowth); }
     void SetImpactDamageEpic(float v) { store_.SetFloat("EpicIDmg", v); }
-    float ImpactDamageLegendary() const { return FloatIn("LegIDmg", IMPACT_DAMAGE_LEGENDARY, 0, kMostGrowth); }
+    float ImpactDamageLegendary() const {
+        return FloatIn("LegIDmg", IMPACT_DAMAGE_LEGENDARY, 0, kMostGrowth);
+    }
     void SetImpactDamageLegendary(float v) { store_.SetFloat("LegIDmg", v); }
-    float UIShowMultiplier() const { return FloatIn("UIDmgMult", INIT_UI_SHOW_DAMAGE_MULTIPLIER, kLeastDivisor, kMostFactor); }
+    float UIShowMultiplier() const {
+        return FloatIn("UIDmgMult", INIT_UI_SHOW_DAMAGE_MULTIPLIER, kLeastDivisor, kMostFactor);
+    }
     void SetUIShowMultiplier(float v) { store_.SetFloat("UIDmgMult", v); }
     float StatusMultiplier() const { return FloatIn("SMul", 1.0f, 0, kMostFactor); }
     void SetStatusMultiplier(float v) { store_.SetFloat("SMul", v); }
@@ -197,7 +201,9 @@ class PlayerPrefsManager {
     void SetLastBossFailTimestamp(int v) { store_.SetInt("LBFT", v); }
     float AIHeathReduceFactor() const { return FloatIn("AIHRF", 1.0f, -kMostFactor, kMostFactor); }
     void SetAIHeathReduceFactor(float v) { store_.SetFloat("AIHRF", v); }
-    float LastBossFailRemainigHealthRatio() const { return FloatIn("LBFRHR", 0.0f, -kMostFactor, kMostFactor); }
+    float LastBossFailRemainigHealthRatio() const {
+        return FloatIn("LBFRHR", 0.0f, -kMostFactor, kMostFactor);
+    }
     void SetLastBossFailRemainigHealthRatio(float v) { store_.SetFloat("LBFRHR", v); }
 
     // --- identity, online and settings ----------------------------------------------------------

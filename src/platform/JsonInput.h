@@ -113,7 +113,9 @@ std::vector<float> FloatList(const Json& list, double least, double most) {
         const Json& v = list[i];
         if (!v.is_number()) throw NumberOutOfRange("entry " + std::to_string(i) + " is not a number");
         std::optional<float> f = FitFloat(v.template get<double>(), least, most);
-        if (!f) throw NumberOutOfRange("entry " + std::to_string(i) + " holds " + v.dump() + ", outside its range");
+        if (!f)
+            throw NumberOutOfRange("entry " + std::to_string(i) + " holds " + v.dump() +
+                                   ", outside its range");
         out.push_back(*f);
     }
     return out;

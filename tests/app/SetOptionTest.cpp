@@ -2,6 +2,7 @@
 // its default, is said, and a seed that is not one is refused rather than clamped.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "app/AppHost.h"
@@ -86,6 +87,30 @@ TEST(SetOption, AnUnusableValueLeavesTheEarlierOne) {
     std::string error;
     ASSERT_TRUE(host.Start(&error)) << error;
     EXPECT_EQ(host.GetSettings().GetInt("START_TIME"), 1800000000);
+}
+
+TEST(SetOption, NumbersInASettingsFileThatNoFieldHoldsGiveTheDefault) {
+    struct Case {
+        const char* text;
+        std::int32_t startsAt;
+    };
+    const Case cases[] = {
+        {R"({"START_TIME": 1e300})", 1767225600},
+        {R"({"START_TIME": 2147483648})", 1767225600},
+        {R"({"START_TIME": -1})", 1767225600},
+        {R"({"START_TIME": 18446744073709551615})", 1767225600},
+        {R"({"START_TIME": 2147483647, "SEED": 1e300, "BOT_STALL_LEVELS": -1e300})", 2147483647},
+    };
+    for (const auto& c : cases) {
+        testing::ScratchFolder folder{"set-option"};
+        testing::WriteFile(folder / "settings.json", c.text);
+        CommandLine options;
+        options.profile = folder.Path().string();
+        AppHost host(options, true);
+        std::string error;
+        ASSERT_TRUE(host.Start(&error)) << c.text << ": " << error;
+        EXPECT_EQ(host.App().Services().clock.NowUtcSeconds(), c.startsAt) << c.text;
+    }
 }
 
 }  // namespace
