@@ -48,14 +48,17 @@ for t in "${targets[@]}"; do
         "$work" "fuzz/corpus/$name" >"$log" 2>&1
     rc=$?
     set -e
-    runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')
-    speed=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')
+    runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | tail -n 1 | grep -o '[0-9]*$' || echo '?')
+    speed=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$log" | tail -n 1 | grep -o '[0-9]*$' || echo '?')
     crashes=$(grep -c '^==[0-9]*==ERROR\|deadly signal\|^SUMMARY: UndefinedBehaviorSanitizer' "$log" || true)
     hangs=$(grep -c 'ALARM: working on the last Unit for' "$log" || true)
     summary+=("$t: $runs runs, $speed exec/s, $crashes crashes, $hangs hangs (exit $rc)")
     if [ "$rc" -ne 0 ]; then
         status=1
-        tail -n 40 "$log"
+        # The report's first lines, then where in the game it was (frames of the fuzzer left out).
+        grep -m 1 -B 2 -A 3 'ERROR\|runtime error\|deadly signal\|ALARM' "$log" || tail -n 20 "$log"
+        grep '^    #[0-9]' "$log" | grep -v 'fuzzer::\|libc\|_start\|nlohmann' | head -n 12 || true
+        grep 'Test unit written to' "$log" || true
     fi
 done
 echo

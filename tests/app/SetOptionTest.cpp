@@ -89,6 +89,33 @@ TEST(SetOption, AnUnusableValueLeavesTheEarlierOne) {
     EXPECT_EQ(host.GetSettings().GetInt("START_TIME"), 1800000000);
 }
 
+TEST(SetOption, WindowNumbersAnIntDoesNotHoldOrNoTimeAreErrorsNotWrapped) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--bench-frames", "4294967297"},
+        {"--fps-cap", "99999999999999999999"},
+        {"--window", "4294967396x960"},
+        {"--after", "nan"},
+        {"--after", "inf"},
+        {"--after", "1e300"},
+    };
+    for (auto args : bad) {
+        args.insert(args.begin(), "brimvale");
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        std::string error;
+        EXPECT_FALSE(ParseCommandLine(static_cast<int>(argv.size()), argv.data(), Program::Window, &error))
+            << args[1] << " " << args[2];
+        EXPECT_NE(error.find(args[1]), std::string::npos) << error;
+    }
+    std::vector<std::string> good = {"brimvale", "--bench-frames", "2147483647", "--after", "86400"};
+    std::vector<char*> argv;
+    for (auto& a : good) argv.push_back(a.data());
+    std::string error;
+    auto options = ParseCommandLine(static_cast<int>(argv.size()), argv.data(), Program::Window, &error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->benchFrames, 2147483647);
+}
+
 TEST(SetOption, NumbersInASettingsFileThatNoFieldHoldsGiveTheDefault) {
     struct Case {
         const char* text;
