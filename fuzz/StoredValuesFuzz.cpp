@@ -21,7 +21,7 @@ const std::set<std::string, std::less<>> kRecordKeys = {
     "TowerSpawnerCost",   "EnemyKillingReward",  "NumberOfLevelsInArea", "AllAttackValues",
     "AllTowerState",      "MergePositionsState", "FirePositionsState",   "TowerMergePositions",
     "TowerFirePositions", "AllCardsState",       "UpgradeCards",         "UpgradeCoins",
-    "MaxUpgradeLevel",    "EnemiesHealthList",   "EnemiesTypeList",
+    "MaxUpgradeLevel",    "EnemiesHealthList",   "EnemiesTypeList",      "ChestCards",
 };
 
 // Game time played after the start: past the first waves' spawning and the towers' first shots.

@@ -32,7 +32,9 @@ AppHost::AppHost(const CommandLine& options, bool virtualClock)
     analytics_.Add(&recorder_);
 }
 
-AppHost::~AppHost() { Shutdown(); }
+AppHost::~AppHost() {
+    (void)Shutdown();
+}
 
 bool AppHost::LoadSettings(std::string* error) {
     const char* env = std::getenv("BRIMVALE_ASSETS");
@@ -79,7 +81,9 @@ bool AppHost::OpenProfile(std::string* error) {
     {
         std::ofstream out(probe);
         if (!out) {
-            if (error) *error = "cannot write in the profile folder " + profileDir_;
+            if (error)
+                *error =
+                    "cannot write in the profile folder " + profileDir_ + " (" + std::strerror(errno) + ")";
             return false;
         }
     }
@@ -156,15 +160,28 @@ bool AppHost::Start(std::string* error) {
     return BootGame(error);
 }
 
+std::string AppHost::UnsavedReason() const {
+    if (!storage_ || !storage_->HasUnsavedChanges()) return {};
+    return "the last changes could not be saved to " + storage_->DatabasePath().string() + ": " +
+           (storage_->SaveFailure().empty() ? std::string("not written") : storage_->SaveFailure());
+}
+
 bool AppHost::Restart(std::string* error) {
     if (app_) app_->Quit();
+    // Dropping the storage would drop its pending changes: the game goes on and keeps trying.
+    if (std::string unsaved = UnsavedReason(); !unsaved.empty()) {
+        if (error) *error = unsaved + "; the game goes on without restarting";
+        return false;
+    }
     app_.reset();
     storage_.reset();
     return BootGame(error);
 }
 
-void AppHost::Shutdown() {
+bool AppHost::Shutdown() {
     if (app_) app_->Quit();
+    std::string unsaved = UnsavedReason();
+    if (!unsaved.empty()) log_.Error("Quitting, but " + unsaved + "; they are lost");
     app_.reset();
     storage_.reset();
     lock_.reset();
@@ -172,6 +189,7 @@ void AppHost::Shutdown() {
         std::fclose(logFile_);
         logFile_ = nullptr;
     }
+    return unsaved.empty();
 }
 
 void AppHost::Frame(Ticks dt) {

@@ -29,8 +29,11 @@ public:
     // Reads settings, opens the profile and boots the game. False with a message for the user.
     bool Start(std::string* error);
     // Closes normally (everything flushed) and starts again from the beginning on the same profile.
+    // Refuses, and the game goes on, while changes cannot be saved: closing would lose them.
     bool Restart(std::string* error);
-    void Shutdown();
+    // Saves and closes. False when the last changes could not be written (a full disk): an error
+    // line naming the save file and the cause is logged, and the program should exit non-zero.
+    bool Shutdown();
 
     // Runs frames of 1/60 s game time (the physics steps of 0.02 s inside) for that long; with a
     // virtual clock the wall clock moves with it. While the application is paused the game runs no
@@ -59,6 +62,8 @@ private:
     bool OpenProfile(std::string* error);
     bool LockProfile(std::string* error);
     bool BootGame(std::string* error);
+    // Empty while everything written has reached the disk.
+    std::string UnsavedReason() const;
 
     CommandLine options_;
     bool virtualClock_;

@@ -60,6 +60,7 @@ std::string UsageText(Program program) {
             "  --screenshot FILE      save a PNG of the window and exit (with --after)\n"
             "  --after SECONDS        game time to run before the screenshot\n"
             "  --bench-frames N       draw N frames of a full board, print median and p95, exit\n"
+            "  --bench-view cards     ... with the card list open over it\n"
             "  --fps-cap N            frames a second (default: the display's rate with vsync, else 30)\n"
             "  --window WxH           window size in pixels (default 540x960)\n";
     return text;
@@ -129,6 +130,9 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, Program progr
             long long n;
             if (!value(v) || !ParseInt(v, n) || n < 1) return fail("--bench-frames needs a positive whole number");
             cl.benchFrames = static_cast<int>(n);
+        } else if (win && a == "--bench-view") {
+            if (!value(v) || (v != "board" && v != "cards")) return fail("--bench-view needs board or cards");
+            cl.benchView = v == "cards" ? v : "";
         } else if (win && a == "--fps-cap") {
             long long n;
             if (!value(v) || !ParseInt(v, n) || n < 1) return fail("--fps-cap needs a positive whole number");

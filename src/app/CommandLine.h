@@ -23,6 +23,8 @@ struct CommandLine {
     std::optional<std::string> screenshot;
     double screenshotAfter = 0;
     int benchFrames = 0;
+    // What the frame benchmark shows over the full board: "" (the board) or "cards" (the card list).
+    std::string benchView;
     int fpsCap = 0;
     int windowWidth = 540, windowHeight = 960;
 };

@@ -6,6 +6,10 @@
 #include "board/GameCanvasUIManager.h"
 #include "board/TowerGeneral.h"
 #include "board/UITower.h"
+#include "cards/Card.h"
+#include "cards/CardManager.h"
+#include "cards/CardScreens.h"
+#include "cards/ChestManager.h"
 #include "context/SceneContext.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemySpawner.h"
@@ -50,6 +54,15 @@ nlohmann::ordered_json EnemiesReport(GameApp& app) {
 }
 
 // Per position null or the tower's race, tier and merge level.
+// The chest being opened, presented or waiting for its claim: its stage and what it holds.
+nlohmann::ordered_json ChestReport(GameApp& app) {
+    if (!app.Scene()) return nullptr;
+    const ChestManager& chests = app.Scene()->chests;
+    nlohmann::ordered_json pending = nlohmann::ordered_json::array();
+    for (const auto& [card, amount] : chests.pending) pending.push_back({card->path, amount});
+    return {{"stage", chests.StateName()}, {"pending", pending}};
+}
+
 nlohmann::ordered_json BoardSideReport(GameApp& app, bool fire) {
     auto* canvas = app.Scene() ? &app.Scene()->canvas : nullptr;
     if (!canvas) return nullptr;
@@ -104,6 +117,9 @@ nlohmann::ordered_json BuildStateReport(GameApp& app) {
     nlohmann::ordered_json notices = nlohmann::ordered_json::array();
     CollectNotices(app.GetWorld().SceneRoot(), app.Loc(), notices);
     s["notices"] = notices;
+    s["chest"] = ChestReport(app);
+    s["upgradableCards"] = app.Scene() ? nlohmann::ordered_json(app.Scene()->cards.GetUpgradableCardNum())
+                                       : nlohmann::ordered_json(nullptr);
     return s;
 }
 
@@ -126,6 +142,23 @@ Node* ResolveNode(GameApp& app, const std::string& name) {
                 return kind == "label" ? p->Label(i) : kind == "image" ? p->Image(i) : p->Button(i);
             }
         }
+    }
+    // A card view of the card list, or a part of it: card/NAME[/PART] ("card/PoisonTower2/TextLevel").
+    if (name.rfind("card/", 0) == 0 && app.Scene()) {
+        CardScreens& screens = app.Scene()->cardScreens;
+        screens.CardsView();
+        const auto slash = name.find('/', 5);
+        const std::string cardName =
+            name.substr(5, slash == std::string::npos ? std::string::npos : slash - 5);
+        for (CardName c : AllCardNames())
+            if (cardName == CardNameText(c))
+                if (Card* card = screens.ListCard(c)) {
+                    // The list scrolls to the card, as a player scrolls to what they want to tap.
+                    if (screens.CardsViewVisible()) screens.ScrollCardListTo(*card);
+                    return slash == std::string::npos ? &card->GetNode()
+                                                      : card->GetNode().FindPath(name.substr(slash + 1));
+                }
+        return nullptr;
     }
     Node& scene = app.GetWorld().SceneRoot();
     if (first != std::string::npos) {

@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
     }
     if (options->autoplay) {
         int status = RunBot(host, *options);
-        host.Shutdown();
+        if (!host.Shutdown()) status = 1;
         std::error_code ec;
         if (!botProfile.empty()) std::filesystem::remove_all(botProfile, ec);
         return status;
@@ -109,6 +109,7 @@ int main(int argc, char** argv) {
         bv::Driver driver(host, std::cout);
         driver.Execute("state");
     }
-    host.Shutdown();
+    // A quit that could not save has lost the player's last changes: that is no success.
+    if (!host.Shutdown()) status = 1;
     return status;
 }

@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
         }
         if (bench) {
             std::string report;
-            if (!host.RunBench(options->benchFrames, &report)) status = 1;
+            if (!host.RunBench(options->benchFrames, &report, options->benchView)) status = 1;
             std::cout << report << "\n";
         } else if (options->screenshot) {
             host.Advance(options->screenshotAfter);
@@ -100,7 +100,8 @@ int main(int argc, char** argv) {
             host.GetLog().Info("first frame after " + std::to_string(ms.count()) + " ms");
             status = host.RunInteractive(options->fpsCap);
         }
-        host.Shutdown();
+        // A quit that could not save has lost the player's last changes: that is no success.
+        if (!host.Shutdown()) status = 1;
     }
     SDL_Quit();
     if (!benchProfile.empty()) {

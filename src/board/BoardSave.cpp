@@ -35,7 +35,7 @@ void LoadSide(const KeyedStore& store, const BoardSide& side, Log& log, const Pl
     auto doc = ParseJsonInput(*text, &why);
     if (!doc || !doc->is_object()) {
         log.Error(std::string("LoadTowersPosition Exception: ") + key + " " +
-                  (doc ? "is not a JSON object" : why.Describe()));
+                  NotWhatWasExpected("is not a JSON object", doc.has_value(), why));
         return;
     }
     std::map<int, TowerPositionState> entries;

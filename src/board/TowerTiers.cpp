@@ -98,7 +98,7 @@ void TowerTiers::Load(KeyedStore& store, bool firstRun, Log& log) {
         auto doc = ParseJsonInput<nlohmann::ordered_json>(*text, &why);
         if (!doc || !doc->is_object()) {
             log.Error(std::string("LoadTowersState Exception: ") + kStoreKey + " " +
-                      (doc ? "is not a JSON object" : why.Describe()));
+                      NotWhatWasExpected("is not a JSON object", doc.has_value(), why));
         } else {
             for (auto it = doc->begin(); it != doc->end(); ++it) {
                 try {

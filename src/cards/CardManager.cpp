@@ -51,7 +51,7 @@ std::optional<nlohmann::json> ReadStored(const KeyedStore& store, const char* ke
     auto doc = ParseJsonInput(*text, &why);
     if (!doc || !doc->is_object()) {
         log.Error(std::string("LoadCardsState Exception: ") + key + " " +
-                  (doc ? "is not a JSON object" : why.Describe()));
+                  NotWhatWasExpected("is not a JSON object", doc.has_value(), why));
         return std::nullopt;
     }
     return doc;
@@ -201,6 +201,32 @@ int CardManager::GetMaxUpgradeLevel(CardType type) const {
     return it == maxUpgradeLevel.end() ? 0 : it->second;
 }
 
+int CardManager::GetRemainingRequiredCardsToMax(CardName name) const {
+    CardType type = GetCardTypeOf(name);
+    if (type == CardType::Energy || type == CardType::Gem || type == CardType::Coin) return 0;
+    auto it = upgradeRequiredCards.find(type);
+    if (it == upgradeRequiredCards.end()) return 0;
+    long sum = 0;
+    const auto& list = it->second;
+    for (std::size_t i = static_cast<std::size_t>(std::max(0, GetCardUpgradeLevel(name) + 1));
+         i < list.size(); ++i)
+        sum += list[i];
+    return static_cast<int>(std::min<long>(sum, std::numeric_limits<int>::max()));
+}
+
+int CardManager::GetCardTotalUpgradeLevel(CardName name, Rarity rarity) const {
+    int level = GetCardUpgradeLevel(name);
+    long copies = State(name).gainedCards;
+    const int cap = rarity == Rarity::Legendary ? 10 : 20;
+    while (level < cap) {
+        int need = GetUpgradeRequiredCard(name, level);
+        if (need <= 0 || copies < need) break;
+        copies -= need;
+        ++level;
+    }
+    return std::min(level, cap);
+}
+
 bool CardManager::IsDefaultActiveCard(CardName name, TowerRace towerRace) {
     if (!IsTowerCard(name)) return true;
     return towerRace != TowerRace::Break;
@@ -258,7 +284,8 @@ bool CardManager::DoUpgrade(CardName name) {
     SessionState& game = Scene().session;
     int required = GetUpgradeRequiredCard(name);
     int cost = GetUpgradeRequiredCoin(name);
-    if (State(name).gainedCards < required) return false;
+    // Energy, coin and gem cards have no upgrade lists: they need nothing and are never upgraded.
+    if (required <= 0 || State(name).gainedCards < required) return false;
     // Paying also reports the sink to both analytics services.
     if (!game.wallet.TrySpend(Currency::Coin, cost, ResourceItem{"CardUpgrade", CardNameText(name)}))
         return false;

@@ -58,6 +58,11 @@ class CardManager : public Component, public SceneBound, public CardLevels {
     }
     int GetUpgradeRequiredCoin(CardName name, int currentUpgradeLevel) const;
     int GetMaxUpgradeLevel(CardType type) const;
+    // The copies a card still needs to reach its maximum: the copy list from entry level + 1 on.
+    int GetRemainingRequiredCardsToMax(CardName name) const;
+    // The level the held copies would reach (coins ignored), capped at 10 for Legendary cards and
+    // 20 for the others.
+    int GetCardTotalUpgradeLevel(CardName name, Rarity rarity) const;
     static CardType GetCardTypeBasedOnCardName(CardName name) { return GetCardTypeOf(name); }
     // Every non-tower card, and the tower cards of every race but Break.
     static bool IsDefaultActiveCard(CardName name, TowerRace towerRace);

@@ -62,6 +62,8 @@ class SessionState {
     int CurrentLevelNumber() const { return currentLevelNumber; }
     int CurrentArea() const { return currentArea; }
     int TowerSpawnerCost() const { return towerSpawnerCost; }
+    // The energy an energy card gives.
+    int EnergyCardAmount() const { return towerSpawnerCost * 20; }
     float SpeedMultiplier() const { return speedMultiplier; }
     int EnergyMultiplier() const { return energyMultiplier; }
     bool AutoMerge() const { return autoMerge; }
@@ -112,6 +114,10 @@ class SessionState {
     virtual void RewardForKillingBoss() = 0;
     // The tower creator card's level: the merge level of new towers.
     virtual int TowerSpawnerLevel() const = 0;
+    // After a chest is claimed: free what the presentation left, and go to the map when the claim
+    // opened a new area.
+    virtual void CleanMemory() = 0;
+    virtual void CheckIfNewAreaShouldOpen() = 0;
     // Writing the level only shows it in the tower creator's level text.
     void SetTowerSpawnerLevel(int v) { TowerSpawnerLevelShown.Raise(v); }
     // After the tower creator card was upgraded.

@@ -1,5 +1,7 @@
 #include "economy_ui/HudView.h"
 
+#include <algorithm>
+
 #include "context/SessionState.h"
 #include "context/Wallet.h"
 #include "platform/Localization.h"
@@ -33,6 +35,8 @@ HudView::HudView(Node& scene, SessionState& session, Wallet& wallet, const Local
       shopCoinText_(scene.Find("shopCoinText")),
       cardsGemText_(scene.Find("cardsGemText")),
       shopGemText_(scene.Find("shopGemText")),
+      hudCoinText_(scene.Find("hudCoinText")),
+      hudGemText_(scene.Find("hudGemText")),
       areaText_(scene.Find("areaText")),
       lastLevelText_(scene.Find("lastLevelText")),
       towerSpawnerCostText_(scene.Find("towerSpawnerCostText")),
@@ -50,8 +54,10 @@ HudView::HudView(Node& scene, SessionState& session, Wallet& wallet, const Local
         levelBoxTexts_.push_back(scene.Find("levelBoxText" + std::to_string(j)));
     }
     subscriptions_.push_back(wallet_.EnergyAmountChangedEvent.Subscribe([this] { ShowEnergy(); }));
-    subscriptions_.push_back(wallet_.CoinAmountChangedEvent.Subscribe([this] { ShowCoins(); }));
-    subscriptions_.push_back(wallet_.GemAmountChangedEvent.Subscribe([this] { ShowGems(); }));
+    subscriptions_.push_back(
+        wallet_.AmountChanged.Subscribe([this](Currency currency, std::int32_t before, std::int32_t after) {
+            ShowAmount(currency, before, after);
+        }));
     subscriptions_.push_back(session_.AreaChanged.Subscribe([this] { ShowArea(); }));
     subscriptions_.push_back(session_.TowerSpawnerCostChanged.Subscribe(
         [this] { SetText(towerSpawnerCostText_, std::to_string(session_.towerSpawnerCost)); }));
@@ -76,16 +82,48 @@ void HudView::ShowEnergy() {
     SetText(energyText_, NumberToDisplayText(wallet_.Energy()));
 }
 
-void HudView::ShowCoins() {
-    const std::string text = NumberToDisplayText(wallet_.Coins());
-    SetText(cardsCoinText_, text);
-    SetText(shopCoinText_, text);
+void HudView::ShowAmount(Currency currency, std::int32_t before, std::int32_t after) {
+    if (currency == Currency::Energy) return;
+    const bool coins = currency == Currency::Coin;
+    const PickupType type = coins ? PickupType::Coin : PickupType::Gem;
+    SetText(coins ? cardsCoinText_ : cardsGemText_, ExactText(type));
+    Node* const counted[] = {coins ? shopCoinText_ : shopGemText_, coins ? hudCoinText_ : hudGemText_};
+    for (Node* text : counted)
+        if (text) IncrementalTextAdd(before, after, *text, type);
 }
 
-void HudView::ShowGems() {
-    const std::string text = NumberToDisplayText(wallet_.Gems());
-    SetText(cardsGemText_, text);
-    SetText(shopGemText_, text);
+std::string HudView::ExactText(PickupType type) const {
+    switch (type) {
+        case PickupType::Gem:
+            return NumberToDisplayText(wallet_.Gems());
+        case PickupType::Coin:
+            return NumberToDisplayText(wallet_.Coins());
+        case PickupType::Energy:
+            break;
+    }
+    return NumberToDisplayText(wallet_.Energy());
+}
+
+void HudView::IncrementalTextAdd(std::int64_t first, std::int64_t last, Node& text, PickupType type) {
+    auto it = std::find_if(counting_.begin(), counting_.end(),
+                           [&text](const Counting& c) { return c.text == &text; });
+    if (it == counting_.end()) it = counting_.insert(counting_.end(), Counting{&text, {}});
+    // An older count must not write over the newer amount.
+    StopRoutine(it->routine);
+    if (last - first <= kCountAbove) {
+        SetText(&text, ExactText(type));
+        return;
+    }
+    it->routine = StartRoutine(CountUp(first, (last - first) / kCountSteps, &text, type));
+}
+
+Routine HudView::CountUp(std::int64_t first, std::int64_t step, Node* text, PickupType type) {
+    for (int i = 0; i < kCountSteps; ++i) {
+        first += step;
+        SetText(text, NumberToDisplayText(static_cast<double>(first)));
+        co_await Wait(kCountStepSeconds);
+    }
+    SetText(text, ExactText(type));
 }
 
 void HudView::ShowArea() {

@@ -27,7 +27,7 @@ std::optional<nlohmann::json> ReadList(const KeyedStore& store, const char* key,
     JsonInputError why;
     auto doc = ParseJsonInput(*text, &why);
     if (!doc || !doc->is_array()) {
-        p.reason = doc ? "not a list" : why.Describe();
+        p.reason = NotWhatWasExpected("not a list", doc.has_value(), why);
         return std::nullopt;
     }
     if (doc->empty()) {

@@ -20,6 +20,11 @@ std::string JsonInputError::Describe() const {
     return "is not valid JSON";
 }
 
+std::string NotWhatWasExpected(const char* expected, bool parsed, const JsonInputError& why) {
+    if (parsed || why.kind == JsonInputError::Kind::Syntax) return expected;
+    return std::string(expected) + " (it " + why.Describe() + ")";
+}
+
 template <class Json>
 std::optional<Json> ParseJsonInput(std::string_view text, JsonInputError* error) {
     // The parser tells the callback how many arrays and objects are open around the one it starts;

@@ -30,6 +30,10 @@ struct JsonInputError {
     std::string Describe() const;
 };
 
+// What a loader says of stored text that is not the object or list it expects: `expected` ("is not a
+// JSON object"), and why when the text is JSON that is refused for its depth or a number.
+std::string NotWhatWasExpected(const char* expected, bool parsed, const JsonInputError& why);
+
 // The document, or nullopt (and the reason in *error) when `text` is not JSON or nests deeper than
 // kMaxJsonDepth arrays and objects. For nlohmann::json and nlohmann::ordered_json.
 template <class Json = nlohmann::json>

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/JsonInput.h"
+#include "platform/ScrollRect.h"
 
 namespace bv {
 
@@ -87,7 +88,16 @@ std::unique_ptr<Node> LayoutLibrary::BuildNode(const nlohmann::json& d) {
         n->raycastTarget = d.value("input", true);
     }
     if (auto it = d.find("drop"); it != d.end()) n->dropTarget = DropTargetPart{it->value("enabled", true)};
-    if (auto it = d.find("scroll"); it != d.end()) n->scroll = ScrollPart{it->value("position", 0.0f), true};
+    if (auto it = d.find("scroll"); it != d.end()) {
+        ScrollPart part;
+        part.vertical = it->value("vertical", true);
+        // A list starts at its beginning: the top, or the left.
+        part.normalizedPosition = it->value("position", part.vertical ? 1.0f : 0.0f);
+        n->scroll = part;
+        // The whole viewport takes the finger, also where no button of the content lies.
+        n->raycastTarget = d.value("input", true);
+        n->AddComponent<ScrollRect>();
+    }
     if (auto it = d.find("field"); it != d.end()) {
         InputFieldPart f;
         f.value = it->value("value", std::string{});

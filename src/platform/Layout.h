@@ -16,9 +16,11 @@ namespace bv {
 // game instantiates (towers, enemies, floating texts). A node is an object with the keys
 // name, pos [x,y], z, scale (number or [x,y]), rot, size [w,h], color ("#rrggbb[aa]"), alpha, active,
 // input (takes pointer input), tag, style, image {sprite, fill}, text {text|term, size, color,
-// align, bold}, button {interactable}, drop {enabled}, scroll {}, field {value}, animator {},
-// points [[x,y],...] and children [...]. A node {"include": "hud"} stands for the root of
-// layouts/hud.json, so the area scenes share their HUD and board.
+// align, bold}, button {interactable}, drop {enabled}, scroll {position, vertical}, field {value},
+// animator {}, points [[x,y],...] and children [...]. A node with "scroll" is a scroll view's
+// viewport and gets a ScrollRect moving its child "content" (see ScrollRect.h). A node
+// {"include": "hud"} stands for the root of layouts/hud.json, so the area scenes share their HUD and
+// board.
 class LayoutLibrary {
 public:
     explicit LayoutLibrary(const AssetSource& assets) : assets_(assets) {}

@@ -192,9 +192,7 @@ bool PopupManager::IsView(const Node* node) const {
 
 void PopupManager::Raise(const std::string& event) {
     auto it = events_.find(event);
-    if (it == events_.end()) return;
-    auto copy = it->second;
-    for (auto& f : copy) f();
+    if (it != events_.end()) it->second.Raise();
 }
 
 }  // namespace bv

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Event.h"
 #include "platform/Layout.h"
 #include "platform/Node.h"
 
@@ -71,7 +72,10 @@ public:
         return true;
     }
 
-    void Subscribe(const std::string& event, std::function<void()> f) { events_[event].push_back(std::move(f)); }
+    // Scene parts subscribe to the named UI events; the subscription ends the handler with them.
+    [[nodiscard]] Subscription Subscribe(const std::string& event, std::function<void()> f) {
+        return events_[event].Subscribe(std::move(f));
+    }
     void Raise(const std::string& event);
 
     bool backButtonEnabled = true;
@@ -88,7 +92,7 @@ private:
     Node* canvas_ = nullptr;
     std::map<std::string, std::unique_ptr<Popup>> popups_;  // by name; views by "category/name"
     std::deque<std::string> queue_;
-    std::map<std::string, std::vector<std::function<void()>>> events_;
+    std::map<std::string, Event<>> events_;
 };
 
 }  // namespace bv

@@ -191,6 +191,8 @@ std::vector<Node*> DrawOrder(const Node& n) {
 
 Node* HitFrontToBack(Node& n, Vec2 p) {
     if (!n.ActiveSelf() || n.IsDestroyed()) return nullptr;
+    // A scroll view shows its content only inside its box, and only there can it be touched.
+    if (n.scroll && !Contains(n, p)) return nullptr;
     auto kids = DrawOrder(n);
     for (auto it = kids.rbegin(); it != kids.rend(); ++it)
         if (Node* h = HitFrontToBack(**it, p)) return h;
@@ -219,6 +221,13 @@ Node* PointerInput::HandlerFor(Node* hit) const {
     return nullptr;
 }
 
+Node* PointerInput::DragTargetFor(Node* pressed) const {
+    if (!pressed || !HandlersOn<PointerHandler>(*pressed).empty()) return pressed;
+    for (Node* n = pressed->Parent(); n; n = n->Parent())
+        if (!HandlersOn<PointerHandler>(*n).empty()) return n;
+    return pressed;
+}
+
 void PointerInput::Press(Vec2 p) {
     if (down_) Release(p);
     down_ = true;
@@ -228,6 +237,8 @@ void PointerInput::Press(Vec2 p) {
     if (!ev_.pressed) return;
     if (ev_.pressed->button && ev_.pressed->button->interactable) ev_.pressed->button->pressed = true;
     for (auto* h : HandlersOn<PointerHandler>(*ev_.pressed)) h->OnPointerDown(ev_);
+    if (Node* target = DragTargetFor(ev_.pressed); target && !target->IsDestroyed())
+        for (auto* h : HandlersOn<PointerHandler>(*target)) h->OnInitializePotentialDrag(ev_);
 }
 
 void PointerInput::Move(Vec2 p) {
@@ -236,7 +247,7 @@ void PointerInput::Move(Vec2 p) {
     if (ev_.pressed && ev_.pressed->IsDestroyed()) ev_.pressed = nullptr;
     if (!ev_.dragging && ev_.pressed && Distance(p, ev_.pressPosition) > kDragThreshold) {
         ev_.dragging = true;
-        ev_.dragged = ev_.pressed;
+        ev_.dragged = DragTargetFor(ev_.pressed);
         if (ev_.pressed->button) ev_.pressed->button->pressed = false;
         for (auto* h : HandlersOn<PointerHandler>(*ev_.dragged)) h->OnBeginDrag(ev_);
     }

@@ -39,6 +39,9 @@ class PointerInput {
 
   private:
     Node* HandlerFor(Node* hit) const;
+    // Who hears the drags of a press: the pressed node, or for a plain button the nearest handler
+    // above it.
+    Node* DragTargetFor(Node* pressed) const;
     World& world_;
     bool down_ = false;
     PointerEvent ev_;

@@ -5,6 +5,7 @@
 #include "board/PositionManager.h"
 #include "board/TowerManager.h"
 #include "cards/CardManager.h"
+#include "cards/ChestManager.h"
 #include "context/AppContext.h"
 #include "context/SceneContext.h"
 #include "context/Wallet.h"
@@ -193,10 +194,11 @@ void GameManager::FirstActivation() {
     ShowFightBossTutorial = false;
     LevelEnded = true;
     CurrentRoundNumberInArea = static_cast<int>(std::ceil(CurrentLevelNumberInArea * 0.25));
-    // The chest and special-offer managers take their places in this order once they exist.
+    // The special-offer manager takes its place after the spawner once it exists.
     Scene().cards.Init();
     Scene().positions.Init();
     Scene().towers.Init();
+    Scene().chests.Init();
     Scene().spawner.Init();
     CalculateAreaNumber();
     tempAreaNumber = currentArea;

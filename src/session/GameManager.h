@@ -48,7 +48,6 @@ class GameManager : public Component, public SessionState, public SceneBound {
     void SetEnergyMultiplier(int v);
     void SetAutoMerge(bool v);
 
-    int EnergyCardAmount() const { return towerSpawnerCost * 20; }
     int TowerSpawnerLevel() const override;
     std::string GemAmountStr() const;
     std::string CoinAmountStr() const;
@@ -85,8 +84,8 @@ class GameManager : public Component, public SessionState, public SceneBound {
     void FightBoss();
     void RewardForKillingEnemy() override;
     void RewardForKillingBoss() override;
-    void CheckIfNewAreaShouldOpen();
-    void CleanMemory();
+    void CheckIfNewAreaShouldOpen() override;
+    void CleanMemory() override;
     void SpawnEnemies();
     void SaveProcess();
     void UpdageLevelNumbersUI();

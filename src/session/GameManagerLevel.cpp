@@ -4,6 +4,7 @@
 
 #include "board/TowerManager.h"
 #include "cards/CardManager.h"
+#include "cards/ChestManager.h"
 #include "context/AppContext.h"
 #include "context/SceneContext.h"
 #include "economy_ui/AudioManager.h"
@@ -65,7 +66,7 @@ Routine GameManager::LevelStartRoutine() {
     }
     if (Prefs().LastPassedLevel() < currentLevelNumber) SendLevelProgression(GAProgressionStatus::Start);
     Scene().tutorial.InitLevel();
-    // The area's start chest is granted here once chests exist.
+    if (currentArea == tempAreaNumber) Scene().chests.AreaStartChest();
     InitLevel();
     CheckForFightBossTutorial();
     if (!(CurrentLevelType() == LevelType::Boss && BossLevelFailed())) SpawnEnemies();
@@ -121,7 +122,7 @@ Routine GameManager::LevelPassedRoutine() {
         co_return;
     }
     if (CurrentLevelType() == LevelType::Boss && !BossLevelFailed() && currentLevelNumber > 4) {
-        // The boss chest is granted here once chests exist; its moment on screen stays.
+        Scene().chests.BossChest();
         co_await Wait(2);
     }
     fightBossButtonClicked = false;

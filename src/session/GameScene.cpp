@@ -6,14 +6,19 @@
 #include "board/TowerManager.h"
 #include "board/TowerSpawnerButtonView.h"
 #include "cards/CardManager.h"
+#include "cards/CardScreens.h"
+#include "cards/ChestManager.h"
 #include "combat/CombatSceneSetup.h"
 #include "context/AppContext.h"
 #include "context/SceneContext.h"
+#include "economy_ui/CurrencyEffects.h"
 #include "economy_ui/HudView.h"
+#include "economy_ui/MasterCanvasUIManager.h"
 #include "economy_ui/UIHelper.h"
 #include "enemies/BossHealthBarView.h"
 #include "enemies/EnemySceneSetup.h"
 #include "enemies/EnemySpawner.h"
+#include "persistence/MarketConstants.h"
 #include "platform/Layout.h"
 #include "platform/Node.h"
 #include "platform/Popups.h"
@@ -49,9 +54,16 @@ std::unique_ptr<SceneContext> BuildGameScene(AppContext& app, const std::string&
     auto& hud = scene.AddComponent<HudView>(scene, game, app.wallet, app.localization);
     auto& ui = managers.CreateChild("UIHelper").AddComponent<UIHelper>(app.layouts, app.log, popupCanvas);
     ui.Init();
+    auto& effects =
+        managers.CreateChild("CurrencyEffects")
+            .AddComponent<CurrencyEffects>(scene, popupCanvas, app.random, app.audio, app.layouts, app.log);
+    auto& master = managers.CreateChild("MasterCanvasUIManager")
+                       .AddComponent<MasterCanvasUIManager>(scene, app.popups, effects);
     auto& shake = managers.CreateChild("CameraShake").AddComponent<CameraShake>(app.random);
     auto& canvasManager = board->AddComponent<GameCanvasUIManager>(app.layouts, app.log);
     auto& cards = managers.CreateChild("CardManager").AddComponent<CardManager>();
+    auto& cardScreens = managers.CreateChild("CardScreens").AddComponent<CardScreens>(app);
+    auto& chests = managers.CreateChild("ChestManager").AddComponent<ChestManager>(app);
     auto& positions = managers.CreateChild("PositionManager").AddComponent<PositionManager>(canvasManager);
     auto& towers = managers.CreateChild("TowerManager").AddComponent<TowerManager>(app);
     SetUpCombat(towers);
@@ -71,13 +83,15 @@ std::unique_ptr<SceneContext> BuildGameScene(AppContext& app, const std::string&
     auto& tutorial =
         managers.CreateChild("TutorialManager").AddComponent<TutorialManager>(app, tutorialLayer);
 
-    auto context = std::make_unique<SceneContext>(SceneContext{app, scene, game, game, app.wallet, hud, ui,
-                                                               shake, canvasManager, cards, cards, positions,
-                                                               towers, *spawner, tutorial});
+    auto context = std::make_unique<SceneContext>(
+        SceneContext{app, scene, game, game, app.wallet, hud, master, ui, shake, canvasManager, cards, cards,
+                     cardScreens, chests, positions, towers, *spawner, tutorial});
     SceneContext& bound = *context;
     game.BindScene(bound);
     canvasManager.BindScene(bound);
     cards.BindScene(bound);
+    cardScreens.BindScene(bound);
+    chests.BindScene(bound);
     positions.BindScene(bound);
     towers.BindScene(bound);
     spawner->BindScene(bound);
@@ -90,6 +104,13 @@ std::unique_ptr<SceneContext> BuildGameScene(AppContext& app, const std::string&
         p.onShown.push_back([&actions] { actions.PauseGamePlay(); });
         p.onHidden.push_back([&actions] { actions.ResumeGamePlay(); });
     };
+    if (Node* cardsButton = master.cardsViewButton; cardsButton && cardsButton->button)
+        cardsButton->button->onClick.push_back([&cardScreens] { cardScreens.OpenCardsView(); });
+    // The developer button opens the chest of every card, in the development market only.
+    if (Node* dev = master.DEVBTN1; dev && dev->button) {
+        dev->SetActive(app.build.MARKET_NAME == MarketName::Dev);
+        dev->button->onClick.push_back([&chests] { chests.OpenDevChest(); });
+    }
     if (Node* fight = scene.Find("fightBossButton"); fight && fight->button)
         fight->button->onClick.push_back([&game] { game.FightBoss(); });
     return context;

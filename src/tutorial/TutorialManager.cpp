@@ -7,6 +7,7 @@
 #include "board/TowerManager.h"
 #include "context/AppContext.h"
 #include "context/SessionState.h"
+#include "economy_ui/MasterCanvasUIManager.h"
 #include "enemies/EnemySpawner.h"
 #include "persistence/PlayerPrefsManager.h"
 #include "platform/Layout.h"
@@ -48,10 +49,10 @@ int TutorialManager::StepForStored(int stored) {
     if (stored < 0) return 0;
     const auto& steps = Steps();
     if (steps.count(stored)) return stored;
-    // Past the lesson's end the tutorial is over; inside it, a gap goes on at the next step.
-    if (stored >= kOver && stored < 100) return stored;
-    auto next = steps.upper_bound(stored);
-    return next == steps.end() ? std::max(stored, kOver) : next->first;
+    // Past the lesson's end the tutorial is over (the steps numbered from 100 on are the table's own);
+    // inside it, a gap goes on at the next step.
+    if (stored >= kOver) return stored;
+    return steps.upper_bound(stored)->first;
 }
 
 bool TutorialManager::IsOver() const {
@@ -102,7 +103,8 @@ void TutorialManager::CheckStep() {
     }
     auto row = Steps().find(tutorialStep);
     if (row == Steps().end()) return;
-    if (row->second.pauses) game.PausePlay();
+    if (row->second.pauses == Holds::Yes || (row->second.pauses == Holds::WhenShown && HighlightShown()))
+        game.PausePlay();
     if (row->second.frame) (this->*row->second.frame)();
 }
 
@@ -323,7 +325,7 @@ Node* TutorialManager::Control(const std::string& name) const {
     // Looked up when first needed, then kept: the controls live as long as the scene.
     auto it = controls_.find(name);
     if (it != controls_.end() && it->second && !it->second->IsDestroyed()) return it->second;
-    Node* found = name == "towerSpawnerButton" ? Scene().canvas.towerSpawnerButton : Scene().scene.Find(name);
+    Node* found = name == "towerSpawnerButton" ? Scene().canvas.towerSpawnerButton : Scene().master.Get(name);
     controls_[name] = found;
     return found;
 }

@@ -8,8 +8,11 @@
 #include "context/SceneBound.h"
 #include "platform/Component.h"
 #include "platform/Geometry.h"
+#include "types/CardTypes.h"
 
 namespace bv {
+
+class Popup;
 
 class HandMove;
 class Node;
@@ -65,8 +68,10 @@ class TutorialManager : public Component, public SceneBound {
     bool HighlightShown() const;
 
     // --- what a step row does (TutorialSteps.cpp) ---
+    // Whether a step holds play: never, every frame, or while its highlight shows.
+    enum class Holds { No, Yes, WhenShown };
     struct StepRow {
-        bool pauses = false;
+        Holds pauses = Holds::No;
         void (TutorialManager::*frame)() = nullptr;
         void (TutorialManager::*tap)() = nullptr;
     };
@@ -115,6 +120,39 @@ class TutorialManager : public Component, public SceneBound {
     void Step10();
     void Step100();
     void Tap100();
+    void Step110();
+    void Step11();
+    void Tap11();
+    void Step12();
+    void Tap12();
+    void Step13();
+    void Tap13();
+    void Step14();
+    void Tap14();
+    void Step15();
+    void Tap15();
+    void Tap200();
+    void Step16();
+    void Tap16();
+    void Step17();
+    void Tap17();
+    void Step18();
+    void Tap18();
+    void Step40();
+    void Tap40();
+    void Step41();
+    void Tap41();
+    void Step42();
+    void Tap42();
+
+    // The card lesson's pieces.
+    void PointAtCardsButton();
+    // The card properties popup on screen, if any.
+    Popup* CardPropertiesPopup() const;
+    Node* CardPropertiesPart(const std::string& part) const;
+    // The copies and coins of a card's next upgrade are there.
+    bool CanUpgrade(CardName card) const;
+    void BackButton(bool on);
 
     AppContext& app_;
     Node& overlay_;

@@ -296,35 +296,88 @@ INSTANTIATE_TEST_SUITE_P(
                [](sqlite3* db) { Exec(db, "UPDATE prefs SET type = 9 WHERE key = 'CL'"); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SqliteProfileStorageTest, WrongPasswordOrSaltLeavesValuesAbsentButInTheFile) {
-    WriteSample();
+fs::path OnlyFileLike(const fs::path& folder, const std::string& pattern) {
+    std::vector<fs::path> found;
+    const std::regex name(pattern);
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (std::regex_match(entry.path().filename().string(), name)) found.push_back(entry.path());
+    EXPECT_EQ(found.size(), 1u) << pattern;
+    return found.empty() ? fs::path() : found[0];
+}
+
+TEST_F(SqliteProfileStorageTest, WrongPasswordOrSaltKeepsTheSaveAsideWholeAndTheRightOneBringsItBack) {
     for (auto [password, salt] : {std::pair{"q-mrtvbalx", kSalt}, std::pair{kPassword, "pqowieux"}}) {
+        SCOPED_TRACE(std::string(password) + " / " + salt);
+        fs::remove_all(folder.Path());
+        WriteSample();
         log.Clear();
-        auto s = OpenStore(password, salt);
+        {
+            // The game starts as a new player and stores its defaults, as it does on a first start.
+            auto s = OpenStore(password, salt);
+            ASSERT_TRUE(s);
+            EXPECT_FALSE(s->Prefs().HasKey("CL"));
+            EXPECT_FALSE(s->Keyed().HasKey("AllCardsState")) << "both stores start fresh, in step";
+            s->Prefs().SetInt("CL", 1);
+            s->Prefs().SetString("PUN", "Guest");
+            s->Keyed().Set("AllCardsState", "{}");
+            s->Commit();
+        }
+        fs::path aside = OnlyFileLike(folder.Path(), R"(save\.db\.wrong-key-\d{8}T\d{6}Z)");
+        ASSERT_FALSE(aside.empty());
+        ASSERT_EQ(ErrorLines(log), 1) << "one line, not one per value";
+        EXPECT_TRUE(log.Contains(Db().string()));
+        EXPECT_TRUE(log.Contains(aside.string()));
+
+        // The right secrets back and the kept file moved back: everything returns.
+        for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(Db().string() + suffix);
+        fs::rename(aside, Db());
+        log.Clear();
+        auto s = OpenStore();
         ASSERT_TRUE(s);
-        EXPECT_FALSE(s->Prefs().HasKey("CL"));
-        EXPECT_FALSE(s->Prefs().HasKey("PUN"));
-        EXPECT_FALSE(s->Prefs().HasKey("SPDMul"));
-        EXPECT_EQ(ErrorLines(log), 3) << password << " / " << salt;
-        // The keyed store is not sealed and reads as before.
-        EXPECT_EQ(s->Keyed().Get("AllCardsState"), R"({"cards":[1,2,3]})");
+        ExpectSampleExcept(*s, "none");
+        EXPECT_EQ(ErrorLines(log), 0);
     }
-    log.Clear();
-    auto s = OpenStore();
-    ASSERT_TRUE(s);
-    ExpectSampleExcept(*s, "none");
-    EXPECT_EQ(ErrorLines(log), 0);
+}
+
+TEST_F(SqliteProfileStorageTest, OnlyMoreThanHalfOfThePreferencesFailingMeansAWrongKey) {
+    struct Case {
+        int stored, broken;
+        bool wrongKey;
+    };
+    for (Case c : {Case{1, 1, true}, Case{4, 2, false}, Case{5, 3, true}, Case{6, 1, false}}) {
+        SCOPED_TRACE(std::to_string(c.broken) + " of " + std::to_string(c.stored));
+        fs::remove_all(folder.Path());
+        {
+            auto s = OpenStore();
+            ASSERT_TRUE(s);
+            for (int i = 0; i < c.stored; ++i) s->Prefs().SetInt("P" + std::to_string(i), i);
+            s->Commit();
+        }
+        EditDatabase(Db(), [&](sqlite3* db) {
+            for (int i = 0; i < c.broken; ++i) SetPrefBlob(db, "P" + std::to_string(i), std::string(48, 'x'));
+        });
+        log.Clear();
+        auto s = OpenStore();
+        ASSERT_TRUE(s);
+        bool movedAside = false;
+        for (const auto& entry : fs::directory_iterator(folder.Path()))
+            movedAside |= entry.path().filename().string().find("wrong-key") != std::string::npos;
+        EXPECT_EQ(movedAside, c.wrongKey);
+        EXPECT_EQ(s->Prefs().HasKey("P" + std::to_string(c.stored - 1)), !c.wrongKey && c.broken < c.stored);
+        EXPECT_EQ(ErrorLines(log), c.wrongKey ? 1 : c.broken) << "each broken value is named by itself";
+    }
 }
 
 struct Damage {
     const char* name;
     std::function<void(const fs::path& db)> apply;
+    bool prefsReadable, keyedReadable;  // whether the damage leaves the table's rows readable
     friend void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
 };
 
 class DamagedSave : public SqliteProfileStorageTest, public ::testing::WithParamInterface<Damage> {};
 
-TEST_P(DamagedSave, IsMovedAsideAndAFreshSaveBegins) {
+TEST_P(DamagedSave, IsMovedAsideAndWhatStillReadsIsKept) {
     WriteSample();
     GetParam().apply(Db());
     const std::string damaged = ReadFile(Db());
@@ -334,8 +387,11 @@ TEST_P(DamagedSave, IsMovedAsideAndAFreshSaveBegins) {
     {
         auto s = OpenStore();
         ASSERT_TRUE(s);
-        EXPECT_FALSE(s->Prefs().HasKey("CL"));
-        EXPECT_FALSE(s->Keyed().HasKey("AllCardsState"));
+        EXPECT_EQ(s->Prefs().GetInt("CL"), GetParam().prefsReadable ? std::optional(12) : std::nullopt);
+        EXPECT_EQ(s->Prefs().GetString("PUN"),
+                  GetParam().prefsReadable ? std::optional("Guest") : std::nullopt);
+        EXPECT_EQ(s->Keyed().Get("AllCardsState"),
+                  GetParam().keyedReadable ? std::optional(R"({"cards":[1,2,3]})") : std::nullopt);
         s->Prefs().SetInt("CL", 1);
         s->Commit();
     }
@@ -364,13 +420,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Damage{"Garbage",
                              [](const fs::path& db) {
                                  WriteFile(db, "this is not a database, just some text");
-                             }},
+                             },
+                             false, false},
                       Damage{"GarbageWithWal",
                              [](const fs::path& db) {
                                  WriteFile(db, std::string(8192, '\x5a'));
                                  WriteFile(db.string() + "-wal", std::string(5000, '\x11'));
                                  WriteFile(db.string() + "-shm", std::string(32768, '\x22'));
-                             }},
+                             },
+                             false, false},
                       Damage{"PagesOverwritten",
                              [](const fs::path& db) {
                                  // The header page is intact, the tables behind it are not.
@@ -379,19 +437,22 @@ INSTANTIATE_TEST_SUITE_P(
                                  for (std::size_t i = 4096; i < bytes.size(); ++i)
                                      bytes[i] = static_cast<char>(i * 7);
                                  WriteFile(db, bytes);
-                             }},
+                             },
+                             false, false},
                       Damage{"TablesOfAnotherShape",
                              [](const fs::path& db) {
                                  EditDatabase(db, [](sqlite3* h) {
                                      Exec(h, "DROP TABLE store; CREATE TABLE store(name TEXT)");
                                  });
-                             }},
+                             },
+                             true, false},
                       Damage{"SchemaVersionUnreadable",
                              [](const fs::path& db) {
                                  EditDatabase(db, [](sqlite3* h) {
                                      Exec(h, "UPDATE meta SET value = 'one' WHERE name = 'schema_version'");
                                  });
-                             }}),
+                             },
+                             true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SqliteProfileStorageTest, SaveOfANewerSchemaIsRefusedAndLeftAlone) {

@@ -73,6 +73,17 @@ TEST_F(FloatingTexts, ANoticeSlidesUpToTheNoticeLineAndFadesOnTheWayOut) {
     EXPECT_NEAR(Life(n), 0.1, 1.5 * kFrame) << "0.8 s up, 0.2 s out";
 }
 
+TEST_F(FloatingTexts, TheSlideUpEasesOutOnTheWayUpAndInOnTheWayOut) {
+    Node* n = ui->Notify("Boom", PopupMode::WithSlideUp);
+    ASSERT_NE(n, nullptr);
+    const float start = n->WorldPosition().y;
+    game.Advance(0.4);  // half of the way up: out-circular has done sqrt(3)/2 of it
+    EXPECT_NEAR(n->WorldPosition().y, start + (1 - start) * 0.866f, 0.02f);
+    game.Advance(0.5);  // half of the way out: in-circular has done 1 - sqrt(3)/2 of it
+    EXPECT_NEAR(n->WorldPosition().y, 1.134f, 0.02f);
+    EXPECT_NEAR(n->text->color.a, 0.5f, 0.05f);
+}
+
 TEST_F(FloatingTexts, ARisingNumberIsGoneBeforeItsRiseEnds) {
     Node* n = ui->PopupText("75", {0, 0}, Color{1, 0, 0, 1}, PopupMode::MoveUp);
     game.Advance(0.3);

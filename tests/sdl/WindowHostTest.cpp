@@ -131,7 +131,7 @@ TEST_F(HostTest, EscapeIsTheBackKeyAndTheAppFollowsBackgroundEvents) {
     WindowHost& host = Open(false);
     host.Frame(kSimFrame);
     int backs = 0;
-    host.App().Popups().Subscribe("Back", [&] { ++backs; });
+    auto heard = host.App().Popups().Subscribe("Back", [&] { ++backs; });
     SDL_Event key{};
     key.type = SDL_KEYDOWN;
     key.key.keysym.sym = SDLK_ESCAPE;

@@ -18,7 +18,7 @@ const char* const kRecordKeys[] = {
     "TowerSpawnerCost",   "EnemyKillingReward",  "NumberOfLevelsInArea", "AllAttackValues",
     "AllTowerState",      "MergePositionsState", "FirePositionsState",   "TowerMergePositions",
     "TowerFirePositions", "AllCardsState",       "UpgradeCards",         "UpgradeCoins",
-    "MaxUpgradeLevel",    "EnemiesHealthList",   "EnemiesTypeList",
+    "MaxUpgradeLevel",    "EnemiesHealthList",   "EnemiesTypeList",      "ChestCards",
 };
 
 TEST(StoredRecordLimits, ARecordNestedTooDeepIsDamageNamedInTheLog) {
@@ -27,6 +27,7 @@ TEST(StoredRecordLimits, ARecordNestedTooDeepIsDamageNamedInTheLog) {
         GameFixture game;
         game.SetLevel(30);
         game.storage.keyed.Set(key, deep);
+        game.storage.prefs.SetInt("AC_Chest", 1);  // the chest's cards are read only for a chest held
         ASSERT_TRUE(game.Boot()) << key << ": " << game.bootError;
         game.Advance(2);
         EXPECT_TRUE(game.log.Contains("nests deeper than 256 levels")) << key;

@@ -16,6 +16,8 @@
 #include "board/PositionManager.h"
 #include "board/TowerManager.h"
 #include "cards/CardManager.h"
+#include "cards/CardScreens.h"
+#include "cards/ChestManager.h"
 #include "context/AppContext.h"
 #include "context/SceneContext.h"
 #include "economy_ui/AudioManager.h"
@@ -142,9 +144,20 @@ class GameFixture {
             if constexpr (std::is_same_v<T, UIHelper>) return &scene->ui;
             if constexpr (std::is_same_v<T, HudView>) return &scene->hud;
             if constexpr (std::is_same_v<T, CameraShake>) return &scene->cameraShake;
+            if constexpr (std::is_same_v<T, ChestManager>) return &scene->chests;
+            if constexpr (std::is_same_v<T, CardScreens>) return &scene->cardScreens;
         }
     }
     Node* Find(const std::string& name) { return app->GetWorld().SceneRoot().Find(name); }
+    // A tap at the centre of a shown node, through the pointer as a player's finger would go.
+    bool Tap(const std::string& name) {
+        Node* n = Find(name);
+        if (!n || !n->ActiveInHierarchy()) return false;
+        Vec2 at = n->WorldPosition();
+        GetWorld().Pointer().Press(at);
+        GetWorld().Pointer().Release(at);
+        return true;
+    }
 
     Log log;
     ManualClock clock;

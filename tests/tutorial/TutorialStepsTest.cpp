@@ -114,8 +114,9 @@ TEST_F(TutorialTest, StoredStepsOutsideTheTableGoOnAtTheNextStepOrEnd) {
     struct Case {
         int stored, step;
     };
-    for (Case c : {Case{-5, 0}, Case{0, 0}, Case{7, 7}, Case{11, 100}, Case{34, 100}, Case{39, 100},
-                   Case{43, 43}, Case{60, 60}, Case{100, 100}, Case{150, 150}, Case{10000, 10000}})
+    for (Case c :
+         {Case{-5, 0}, Case{0, 0}, Case{7, 7}, Case{11, 11}, Case{19, 40}, Case{34, 40}, Case{39, 40},
+          Case{43, 43}, Case{60, 60}, Case{100, 100}, Case{150, 150}, Case{10000, 10000}})
         EXPECT_EQ(TutorialManager::StepForStored(c.stored), c.step) << c.stored;
 
     StartAt(-3);

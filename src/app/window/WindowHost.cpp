@@ -9,6 +9,7 @@
 #include "app/BusyBoard.h"
 #include "app/Driver.h"
 #include "app/SceneCensus.h"
+#include "cards/CardScreens.h"
 #include "context/SceneContext.h"
 #include "platform/World.h"
 
@@ -135,7 +136,7 @@ int WindowHost::RunInteractive(int fpsCap) {
     return 0;
 }
 
-bool WindowHost::RunBench(int frames, std::string* report) {
+bool WindowHost::RunBench(int frames, std::string* report, const std::string& view) {
     if (!window_.IsOpen()) return false;
     auto fail = [&](const std::string& why) {
         if (report) *report = "bench-frames: " + why;
@@ -162,6 +163,8 @@ bool WindowHost::RunBench(int frames, std::string* report) {
     if (!scene) return fail("the game has no scene");
     scene->scene.CreateChild("BusyRoad").AddComponent<BusyRoad>(*scene);
     AppHost::Advance(40);
+    const bool cards = view == "cards";
+    if (cards) scene->cardScreens.OpenCardsView();
     for (int i = 0; i < 30; ++i) {  // warm the texture caches
         Frame(kSimFrame);
         Draw();
@@ -197,7 +200,8 @@ bool WindowHost::RunBench(int frames, std::string* report) {
     out.precision(1);
     for (const auto& [name, value] : busy.Figures(TicksToSeconds(kSimFrame * frames)))
         out << " " << name << "=" << value;
-    const std::string shortfall = busy.Shortfall();
+    // With the card list open play is paused: the board stands still behind it.
+    const std::string shortfall = cards ? "" : busy.Shortfall();
     if (!shortfall.empty()) out << "; " << shortfall;
     if (report) *report = out.str();
     return shortfall.empty();

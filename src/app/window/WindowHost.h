@@ -41,7 +41,8 @@ class WindowHost : public AppHost, private WindowListener {
     // Runs `frames` frames of rules + drawing on the full board (app/BusyBoard.h) and writes the
     // median and 95th percentile of the CPU time per frame, and what the board held, to *report.
     // False when the board could not be set up or was less busy than a full board.
-    bool RunBench(int frames, std::string* report);
+    // view "cards": the card list open over the board (its play paused, as a player sees it).
+    bool RunBench(int frames, std::string* report, const std::string& view = "");
 
     SDL_Renderer* Renderer() const { return window_.Renderer(); }
     SceneRenderer* Scene() const { return window_.Scene(); }

@@ -6,10 +6,15 @@
 
 #include "board/GameCanvasUIManager.h"
 #include "board/PositionManager.h"
+#include "board/TowerCatalogue.h"
 #include "board/TowerGeneral.h"
 #include "board/TowerManager.h"
 #include "board/UITower.h"
+#include "cards/Card.h"
+#include "cards/CardManager.h"
+#include "cards/CardScreens.h"
 #include "context/SceneContext.h"
+#include "context/Wallet.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemySpawner.h"
 #include "persistence/PlayerPrefsManager.h"
@@ -75,6 +80,19 @@ double Bot::Strength(const UITower& tower) {
     return interval > 0 ? (kind->ImpactDamage() + kind->TotalDamageOverTime()) / interval : 0;
 }
 
+namespace {
+
+// Where a stored lesson step stands in the lesson's course: the chest's steps 100 and 110 come
+// between 10 and 11, step 200 between 15 and 16.
+double StepOrder(int step) {
+    if (step == 100) return 10.3;
+    if (step == 110) return 10.6;
+    if (step == 200) return 15.5;
+    return step;
+}
+
+}  // namespace
+
 bool Bot::StartAt(int level, std::string* error) {
     GameApp& app = host_.app();
     GameManager* game = app.Game();
@@ -83,9 +101,13 @@ bool Bot::StartAt(int level, std::string* error) {
     PlayerPrefsManager& prefs = app.Prefs();
     prefs.SetCurrentLevel(level);
     if (prefs.LastPassedLevel() < level - 1) prefs.SetLastPassedLevel(level - 1);
-    // Such a profile has been through the board lesson of the first levels.
-    if (level > 1 && prefs.TutorialStep() < TutorialManager::kOver)
-        prefs.SetTutorialStep(TutorialManager::kOver);
+    // Such a profile has been through the lessons of the levels before it: the board lesson of the
+    // first levels, and from level 9 on the first boss chest's card lesson, which showed the cards
+    // button (the lessons of the shop and the boosters come later, from level 15 on).
+    const int lessonStep = level >= 13 ? 19 : level >= 9 ? 16 : level >= 3 ? 100 : 0;
+    if (lessonStep > 0 && StepOrder(prefs.TutorialStep()) < StepOrder(lessonStep))
+        prefs.SetTutorialStep(lessonStep);
+    if (level >= 9) prefs.SetShowCardViewButton(true);
     if (!host_.restart(error)) return false;
     game = host_.app().Game();
     if (!game || game->CurrentLevelNumber() != level) {
@@ -206,6 +228,12 @@ void Bot::Finish(Outcome& out, bool passed) {
                     ++r.towers;
                     r.bestMergeLevel = std::max(r.bestMergeLevel, t->mergeLevel);
                 }
+    if (scene) {
+        r.coins = scene->wallet.Coins();
+        r.gems = scene->wallet.Gems();
+        for (const auto& [name, state] : scene->cards.AllCardsState) r.cardLevels += state.upgradeLevel;
+    }
+    r.chestsOpened = chestsOpened_;
     out.levels.push_back(r);
     if (onLevel) onLevel(r);
 
@@ -245,8 +273,27 @@ double Bot::Act() {
     // A merge or a swap animates for 0.4 s; the bot lets it settle before it looks again.
     if (TryFillFirePositions(scene.canvas, scene.positions) || TryMerge(scene.canvas, scene.positions))
         return kSettleAfterDrag;
-    TryCreate(scene.canvas, scene.positions);
+    if (TryCreate(scene.canvas, scene.positions)) return thinkSeconds;
+    if (TryTrash(scene.canvas, scene.positions)) return kSettleAfterDrag;
     return thinkSeconds;
+}
+
+bool Bot::TryTrash(GameCanvasUIManager& canvas, const PositionManager& positions) {
+    GameManager* game = host_.app().Game();
+    Node* trash = canvas.trash;
+    if (!trash || game->EnergyAmount() < game->TowerSpawnerCost()) return false;
+    // Only a full merge grid with nothing to merge: the weakest waiting tower makes room for a new one.
+    UITower* weakest = nullptr;
+    for (std::size_t i = 0; i < canvas.mergeArea.size(); ++i) {
+        if (!positions.IsMergePositionAvailable(static_cast<int>(i))) continue;
+        UITower* t = GameCanvasUIManager::TowerIn(canvas.mergeArea[i]);
+        if (!t) return false;
+        if (Usable(t) && (!weakest || Strength(*t) < Strength(*weakest))) weakest = t;
+    }
+    if (!weakest) return false;
+    progress_ << "bot: throws away a level " << weakest->mergeLevel << " tower\n";
+    Drag(weakest->GetNode().WorldPosition(), trash->WorldPosition());
+    return true;
 }
 
 bool Bot::TryFightBoss() {
@@ -265,11 +312,60 @@ bool Bot::TryFightBoss() {
     return true;
 }
 
+namespace {
+
+// A card whose next upgrade the held copies and coins pay for.
+bool UpgradeAffordable(SceneContext& scene, CardName name) {
+    const CardManager& cards = scene.cards;
+    const int required = cards.GetUpgradeRequiredCard(name);
+    const CardState& s = cards.State(name);
+    return required > 0 && !s.isLocked && !s.isMaxUpgrade && s.gainedCards >= required &&
+           scene.wallet.Coins() >= cards.GetUpgradeRequiredCoin(name);
+}
+
+// A higher tier of a race that fights, owned and not yet the race's tower: the bot makes it active.
+// (It never brings in a fifth race, which would ask which race to drop.)
+bool BetterTierToUse(SceneContext& scene, CardName name) {
+    auto race = TowerManager::GetTowerRace(name);
+    auto tier = GetTowerType(name);
+    if (!race || !tier || scene.cards.State(name).isLocked || !scene.towers.IsActiveRace(*race)) return false;
+    auto active = scene.towers.GetActiveTowers();
+    for (const auto& [r, t] : active)
+        if (r == *race) return static_cast<int>(*tier) > static_cast<int>(t);
+    return false;
+}
+
+// The bot's rule for its coins: the tower creator first (every new tower starts higher), then the
+// extra merge spot, then the cards of the towers that fight, highest tier first, then the rest.
+std::vector<CardName> UpgradeOrder(SceneContext& scene) {
+    std::vector<CardName> order{CardName::TowerSpawner, CardName::TowerSpot};
+    const auto active = scene.towers.GetActiveTowers();
+    std::vector<CardName> fighting;
+    for (const auto& [race, tier] : active) fighting.push_back(TowerManager::GetCardName(race, tier));
+    std::sort(fighting.begin(), fighting.end(), [](CardName a, CardName b) {
+        return static_cast<int>(*GetTowerType(a)) > static_cast<int>(*GetTowerType(b));
+    });
+    order.insert(order.end(), fighting.begin(), fighting.end());
+    for (CardName n : AllCardNames())
+        if (std::find(order.begin(), order.end(), n) == order.end()) order.push_back(n);
+    return order;
+}
+
+}  // namespace
+
 bool Bot::TryAnswerScreen() {
     GameApp& app = host_.app();
     PopupManager& popups = app.Popups();
+    // The highlight lies over everything while it shows: what it points at is the only answer.
+    TutorialManager* tutorial = app.Scene() ? &app.Scene()->tutorial : nullptr;
+    if (tutorial && tutorial->HighlightShown()) {
+        progress_ << "bot: taps the tutorial's highlight (step " << tutorial->tutorialStep << ")\n";
+        Tap(*tutorial->highlightButton);
+        return true;
+    }
     const auto visible = popups.VisiblePopups();
     if (!visible.empty()) {
+        if (TryCardScreen(visible.back())) return true;
         Popup* front = popups.Get(visible.back());
         Node* ok = front ? front->Button(0) : nullptr;
         if (!ok || !ok->ActiveInHierarchy()) return false;
@@ -277,10 +373,88 @@ bool Bot::TryAnswerScreen() {
         Tap(*ok);
         return true;
     }
-    TutorialManager* tutorial = app.Scene() ? &app.Scene()->tutorial : nullptr;
-    if (!tutorial || !tutorial->HighlightShown()) return false;
-    progress_ << "bot: taps the tutorial's highlight (step " << tutorial->tutorialStep << ")\n";
-    Tap(*tutorial->highlightButton);
+    return TryChest() || TryUpgradeCards();
+}
+
+bool Bot::TryCardScreen(const std::string& front) {
+    GameApp& app = host_.app();
+    Popup* p = app.Popups().Get(front);
+    if (!p || !p->root) return false;
+    Node* close = p->root->Find("ButtonClose");
+    if (front == "ReplaceRacePopup") {
+        if (close) Tap(*close);
+        return close != nullptr;
+    }
+    if (p->root->tag != "CardProperties") return false;
+    Card* card = app.Scene()->cardScreens.PropertiesCard();
+    Node* upgrade = p->Button(0);
+    if (card && upgrade && upgrade->ActiveInHierarchy() && UpgradeAffordable(*app.Scene(), card->cardName)) {
+        progress_ << "bot: upgrades " << CardNameText(card->cardName) << "\n";
+        Tap(*upgrade);
+        return true;
+    }
+    Node* use = p->Button(1);
+    if (card && use && use->ActiveInHierarchy() && BetterTierToUse(*app.Scene(), card->cardName)) {
+        progress_ << "bot: uses " << CardNameText(card->cardName) << "\n";
+        Tap(*use);
+        return true;
+    }
+    if (close) Tap(*close);
+    return close != nullptr;
+}
+
+bool Bot::TryChest() {
+    GameApp& app = host_.app();
+    PopupManager& popups = app.Popups();
+    Node& root = app.GetWorld().SceneRoot();
+    if (popups.IsViewVisible("General", "ChestOpen")) {
+        Node* open = root.Find("openChestButton");
+        if (!open || !open->button || !open->button->interactable) return false;
+        progress_ << "bot: opens the chest\n";
+        Tap(*open);
+        ++chestsOpened_;
+        return true;
+    }
+    if (popups.IsViewVisible("General", "ChestResult")) {
+        Node* claim = root.Find("claimChestBtn");
+        if (!claim) return false;
+        progress_ << "bot: claims the chest\n";
+        Tap(*claim);
+        return true;
+    }
+    return false;
+}
+
+bool Bot::TryUpgradeCards() {
+    GameApp& app = host_.app();
+    SceneContext& scene = *app.Scene();
+    CardScreens& screens = scene.cardScreens;
+    PopupManager& popups = app.Popups();
+    Node& root = app.GetWorld().SceneRoot();
+    Card* wanted = nullptr;
+    for (CardName name : UpgradeOrder(scene))
+        if ((UpgradeAffordable(scene, name) || BetterTierToUse(scene, name)) && screens.ListCard(name)) {
+            wanted = screens.ListCard(name);
+            break;
+        }
+    if (screens.CardsViewVisible()) {
+        if (!wanted) {
+            Node* close = root.Find("cardsViewCloseBtn");
+            if (close) Tap(*close);
+            return close != nullptr;
+        }
+        screens.ScrollCardListTo(*wanted);
+        Tap(wanted->GetNode());
+        return true;
+    }
+    if (!popups.MainViewVisible()) return false;
+    bool affordable = false;
+    for (CardName name : AllCardNames())
+        affordable = affordable || UpgradeAffordable(scene, name) || BetterTierToUse(scene, name);
+    Node* button = root.Find("cardsViewButton");
+    if (!affordable || !button || !button->ActiveInHierarchy()) return false;
+    progress_ << "bot: opens the cards\n";
+    Tap(*button);
     return true;
 }
 

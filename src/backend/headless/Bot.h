@@ -78,9 +78,18 @@ class Bot {
     bool TryMerge(GameCanvasUIManager& canvas, const PositionManager& positions);
     bool TryFillFirePositions(GameCanvasUIManager& canvas, const PositionManager& positions);
     bool TryCreate(GameCanvasUIManager& canvas, const PositionManager& positions);
+    // With the merge grid full and nothing to merge, the weakest waiting tower goes to the bin.
+    bool TryTrash(GameCanvasUIManager& canvas, const PositionManager& positions);
     bool TryFightBoss();
-    // Closes the popup in front, or taps the tutorial's highlight, as a player answers them.
+    // Taps the tutorial's highlight, or answers the popup in front, as a player does.
     bool TryAnswerScreen();
+    // Opens a chest on its view and claims it once every card has been seen.
+    bool TryChest();
+    // Spends coins on the cards that can be upgraded: the cards button, a card, its upgrade, back.
+    bool TryUpgradeCards();
+    // The popup or view in front that is the card screens': answered here rather than by its first
+    // button (on a properties popup that button upgrades; on the replace-race popup it replaces).
+    bool TryCardScreen(const std::string& front);
     void Tap(Node& node);
     void Drag(Vec2 from, Vec2 to);
     static double Strength(const UITower& tower);
@@ -94,6 +103,7 @@ class Bot {
     int passesSinceBossLoss_ = 0;
     bool bossWasPending_ = false;
     double nextThink_ = 0;
+    int chestsOpened_ = 0;
     double lastEnd_ = 0;
 };
 

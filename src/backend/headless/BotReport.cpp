@@ -27,19 +27,21 @@ std::string BossColumn(const LevelRecord& r) {
 
 void BotReport::PrintHeader(std::ostream& out) {
     char line[256];
-    std::snprintf(line, sizeof line, "%5s %5s %-6s %-6s %-4s %7s %9s %10s %10s %10s %6s %6s %9s\n", "try",
+    std::snprintf(line, sizeof line,
+                  "%5s %5s %-6s %-6s %-4s %7s %9s %10s %10s %10s %6s %6s %9s %7s %6s %6s %6s\n", "try",
                   "level", "type", "enemy", "end", "time_s", "energy_in", "energy_out", "power", "wave_hp",
-                  "towers", "merge", "boss_left");
+                  "towers", "merge", "boss_left", "coins", "gems", "cards", "chests");
     out << line;
 }
 
 void BotReport::PrintRow(std::ostream& out, const LevelRecord& r) {
     char line[256];
-    std::snprintf(line, sizeof line, "%5d %5d %-6s %-6s %-4s %7.1f %9d %10d %10s %10s %6d %6d %9s\n",
-                  r.attempt, r.level, r.boss ? "Boss" : "Normal", r.enemyType.c_str(),
-                  r.passed ? "pass" : "fail", r.gameSeconds, r.energyEarned, r.energySpent,
-                  Figure(r.towerPower).c_str(), Figure(r.waveHealth).c_str(), r.towers, r.bestMergeLevel,
-                  BossColumn(r).c_str());
+    std::snprintf(line, sizeof line,
+                  "%5d %5d %-6s %-6s %-4s %7.1f %9d %10d %10s %10s %6d %6d %9s %7d %6d %6d %6d\n", r.attempt,
+                  r.level, r.boss ? "Boss" : "Normal", r.enemyType.c_str(), r.passed ? "pass" : "fail",
+                  r.gameSeconds, r.energyEarned, r.energySpent, Figure(r.towerPower).c_str(),
+                  Figure(r.waveHealth).c_str(), r.towers, r.bestMergeLevel, BossColumn(r).c_str(), r.coins,
+                  r.gems, r.cardLevels, r.chestsOpened);
     out << line;
 }
 
@@ -67,13 +69,15 @@ bool BotReport::WriteCsv(const std::string& path, const std::vector<LevelRecord>
         return false;
     }
     out << "attempt,level,type,enemyType,result,gameSeconds,energyEarned,energySpent,towerPower,waveHealth,"
-           "towers,bestMergeLevel,bossRemainingRatio\n";
+           "towers,bestMergeLevel,bossRemainingRatio,coins,gems,cardLevels,chestsOpened\n";
     for (const auto& r : levels) {
         char line[512];
-        std::snprintf(line, sizeof line, "%d,%d,%s,%s,%s,%.3f,%d,%d,%.6g,%.6g,%d,%d,%s\n", r.attempt, r.level,
-                      r.boss ? "Boss" : "Normal", r.enemyType.c_str(), r.passed ? "pass" : "fail",
-                      r.gameSeconds, r.energyEarned, r.energySpent, r.towerPower, r.waveHealth, r.towers,
-                      r.bestMergeLevel, r.boss ? Format("%.4f", r.bossRemaining).c_str() : "");
+        std::snprintf(line, sizeof line, "%d,%d,%s,%s,%s,%.3f,%d,%d,%.6g,%.6g,%d,%d,%s,%d,%d,%d,%d\n",
+                      r.attempt, r.level, r.boss ? "Boss" : "Normal", r.enemyType.c_str(),
+                      r.passed ? "pass" : "fail", r.gameSeconds, r.energyEarned, r.energySpent, r.towerPower,
+                      r.waveHealth, r.towers, r.bestMergeLevel,
+                      r.boss ? Format("%.4f", r.bossRemaining).c_str() : "", r.coins, r.gems, r.cardLevels,
+                      r.chestsOpened);
         out << line;
     }
     out.close();

@@ -22,6 +22,12 @@ struct LevelRecord {
     double bossRemaining = 0;
     int towers = 0;
     int bestMergeLevel = 0;
+    // At the end of the level: the purse, the sum of every card's upgrade level, and the chests the
+    // bot has opened so far in this run.
+    int coins = 0;
+    int gems = 0;
+    int cardLevels = 0;
+    int chestsOpened = 0;
 };
 
 }  // namespace bv

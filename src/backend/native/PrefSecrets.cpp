@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -23,19 +25,20 @@ std::string SecureLetters(int n) {
 }
 
 // The file is made 0600 before the secrets go in, so they are never readable by others, not even
-// for a moment; an older file of wider mode is narrowed first.
-bool WriteOwnerOnly(const std::string& path, const std::string& text) {
+// for a moment; an older file of wider mode is narrowed first. Returns the errno of what failed, or 0.
+int WriteOwnerOnly(const std::string& path, const std::string& text) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    bool ok = ::fchmod(fd, 0600) == 0;
-    for (std::size_t done = 0; ok && done < text.size();) {
+    if (fd < 0) return errno;
+    int cause = ::fchmod(fd, 0600) == 0 ? 0 : errno;
+    for (std::size_t done = 0; !cause && done < text.size();) {
         ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         if (n < 0)
-            ok = false;
+            cause = errno;
         else
             done += static_cast<std::size_t>(n);
     }
-    return ::close(fd) == 0 && ok;
+    if (::close(fd) != 0 && !cause) cause = errno;
+    return cause;
 }
 
 }  // namespace
@@ -55,8 +58,8 @@ bool EnsurePrefSecrets(const std::string& profileDir, Settings& settings, std::s
     }
     if (!settings.Has("PREFS_PASSWORD")) doc["PREFS_PASSWORD"] = SecureLetters(1) + "-" + SecureLetters(8);
     if (!settings.Has("PREFS_SALT")) doc["PREFS_SALT"] = SecureLetters(8);
-    if (!WriteOwnerOnly(path, doc.dump(2) + "\n")) {
-        if (error) *error = "cannot write the settings file " + path;
+    if (int cause = WriteOwnerOnly(path, doc.dump(2) + "\n")) {
+        if (error) *error = "cannot write the settings file " + path + " (" + std::strerror(cause) + ")";
         return false;
     }
     settings.Merge(doc);

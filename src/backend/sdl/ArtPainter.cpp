@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "backend/sdl/BoardHintArt.h"
+#include "backend/sdl/CardArt.h"
+#include "backend/sdl/ChestArt.h"
 #include "backend/sdl/Palette.h"
 #include "backend/sdl/SceneryArt.h"
 #include "backend/sdl/TutorialArt.h"
@@ -71,6 +73,7 @@ bool PaintSprite(const ArtRequest& r, Canvas& c) {
     std::string_view s = r.sprite;
     // Overlays go first: "enemy/shield" and "ui/shield" would otherwise reach the enemy and icon painters.
     if (PaintOverlay(r, c) || PaintTutorial(r, c)) return true;
+    if (ChestArt::Paint(c, s) || CardArt::Paint(c, s)) return true;
     if (StartsWith(s, "bg/area")) {
         int area = std::atoi(r.sprite.c_str() + 7);
         SceneryArt::Background(c, area);
@@ -187,11 +190,13 @@ bool ArtPainter::IsShapeStyle(const std::string& style) {
 }
 
 bool ArtPainter::IsFillBar(const std::string& sprite, const std::string& style) {
-    return style == "healthBar" || ((sprite == "ui/progress" || sprite == "ui/healthBar") && !IsShape(style));
+    return style == "healthBar" || ((sprite == "ui/progress" || FillOnly(sprite, style)) && !IsShape(style));
 }
 
 bool ArtPainter::FillOnly(const std::string& sprite, const std::string& style) {
-    return style == "healthBar" || sprite == "ui/healthBar";
+    // A card's bars are laid over a track of their own.
+    return style == "healthBar" || sprite == "ui/healthBar" || sprite == "ui/barGreen" ||
+           sprite == "ui/barYellow";
 }
 
 bool ArtPainter::TintedByNodeColor(const ArtRequest& r) {

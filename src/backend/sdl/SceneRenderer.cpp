@@ -72,6 +72,7 @@ void SceneRenderer::Draw(World& world, const Localization* loc) {
     Frame f{loc, cam.position + cam.shake, AreaOf(world), box_.PixelsPerUnit()};
     drawn_ = 0;
     FindGround(world);
+    FindOccluders(world, f);
     anims_.BeginFrame(world.TimeSeconds());
     Walk(world.Root(), f);
     anims_.EndFrame();
@@ -121,10 +122,39 @@ void SceneRenderer::FindGround(World& world) {
     }
 }
 
+void SceneRenderer::FindOccluders(World& world, const Frame& f) {
+    occluders_.clear();
+    // They stand on the roots of the views and popups, which are the children of a scene's canvas.
+    for (auto& area : world.SceneRoot().Children()) {
+        if (!area->ActiveSelf()) continue;
+        Node* canvas = area->Find("Canvas");
+        if (!canvas || !canvas->ActiveInHierarchy()) continue;
+        for (auto& screen : canvas->Children()) {
+            if (!screen->ActiveSelf()) continue;
+            for (auto& c : screen->Children())
+                if (c->ActiveSelf() && c->tag == "Occluder" && c->WorldAlpha() >= 0.999f &&
+                    c->color.a >= 0.999f && c->rotation == 0) {
+                    const SDL_Rect b = ScreenBox(*c, f);
+                    occluders_.push_back({c.get(), b.x, b.y, b.w, b.h});
+                }
+        }
+    }
+}
+
+bool SceneRenderer::Occluded(const Node& node, const Frame& f) const {
+    if (occluders_.empty() || node.size.x <= 0 || node.size.y <= 0) return false;
+    const SDL_Rect b = ScreenBox(node, f);
+    for (const auto& o : occluders_)
+        if (b.x >= o.x && b.y >= o.y && b.x + b.w <= o.x + o.w && b.y + b.h <= o.y + o.h) return true;
+    return false;
+}
+
 void SceneRenderer::Walk(Node& node, Frame& f) {
     if (!node.ActiveSelf() || node.IsDestroyed()) return;
+    // From an occluder on, what is drawn lies over it.
+    if (!occluders_.empty()) std::erase_if(occluders_, [&](const Occluder& o) { return o.node == &node; });
     float alpha = node.WorldAlpha();
-    if (alpha > 0.004f) {
+    if (alpha > 0.004f && !Occluded(node, f)) {
         TriggerAnimations::Look look = anims_.For(node);
         bool painted = std::find(groundRoads_.begin(), groundRoads_.end(), &node) != groundRoads_.end();
         if (painted) {
@@ -146,7 +176,31 @@ void SceneRenderer::Walk(Node& node, Frame& f) {
     order.reserve(kids.size());
     for (auto& c : kids) order.push_back(c.get());
     std::stable_sort(order.begin(), order.end(), [](Node* a, Node* b) { return a->z < b->z; });
+    if (node.scroll) {
+        // A scroll view's content shows only inside its viewport.
+        SDL_Rect outer;
+        SDL_RenderGetClipRect(renderer_, &outer);
+        const bool clipped = SDL_RenderIsClipEnabled(renderer_);
+        const SDL_Rect view = ScreenBox(node, f);
+        SDL_Rect clip = view;
+        if (clipped && !SDL_IntersectRect(&outer, &view, &clip)) return;
+        if (clip.w <= 0 || clip.h <= 0) return;
+        SDL_RenderSetClipRect(renderer_, &clip);
+        for (Node* c : order) Walk(*c, f);
+        SDL_RenderSetClipRect(renderer_, clipped ? &outer : nullptr);
+        return;
+    }
     for (Node* c : order) Walk(*c, f);
+}
+
+SDL_Rect SceneRenderer::ScreenBox(const Node& node, const Frame& f) const {
+    const Vec2 scale = node.WorldScale();
+    const float w = node.size.x * std::abs(scale.x) * f.ppu, h = node.size.y * std::abs(scale.y) * f.ppu;
+    const Vec2 centre = box_.ToPixels(node.WorldPosition() - f.camera);
+    const int left = static_cast<int>(std::lround(centre.x - w / 2));
+    const int top = static_cast<int>(std::lround(centre.y - h / 2));
+    return SDL_Rect{left, top, static_cast<int>(std::lround(centre.x + w / 2)) - left,
+                    static_cast<int>(std::lround(centre.y + h / 2)) - top};
 }
 
 TextureCache::Entry* SceneRenderer::ArtTexture(const ArtRequest& request) {
@@ -523,7 +577,8 @@ void SceneRenderer::DrawText(Node& node, Frame& f) {
         r.width = static_cast<int>(std::lround(w + 2 * padX));
         r.height = static_cast<int>(std::lround(h + 2 * padY));
         if (auto* back = ArtTexture(r)) {
-            SDL_SetTextureAlphaMod(back->texture, Byte(node.WorldAlpha()));
+            // It fades with its text: a notice leaves by fading its letters.
+            SDL_SetTextureAlphaMod(back->texture, Byte(alpha));
             SDL_FRect bd{dst.x - padX, dst.y - padY, static_cast<float>(back->width),
                          static_cast<float>(back->height)};
             SDL_RenderCopyF(renderer_, back->texture, nullptr, &bd);

@@ -12,6 +12,7 @@
 #include "backend/sdl/TriggerAnimations.h"
 
 struct SDL_Renderer;
+struct SDL_Rect;
 
 namespace bv {
 
@@ -44,6 +45,10 @@ class SceneRenderer {
     void Walk(Node& node, Frame& f);
     // Finds a ground picture whose roads can be painted into it (nothing is drawn between them).
     void FindGround(World& world);
+    // Opaque screens over the game (a view's backdrop tagged "Occluder"): what they cover entirely
+    // is not drawn beneath them.
+    void FindOccluders(World& world, const Frame& f);
+    bool Occluded(const Node& node, const Frame& f) const;
     void DrawArt(Node& node, Frame& f, const TriggerAnimations::Look& look);
     void DrawFlash(Node& node, Frame& f, float progress);
     void DrawRipple(Node& node, Frame& f, float progress);
@@ -53,6 +58,8 @@ class SceneRenderer {
     void DrawRoad(Node& node, Frame& f);
     void DrawText(Node& node, Frame& f);
     void DrawLine(Node& node, Frame& f);
+    // The node's box in window pixels (rotation left out).
+    SDL_Rect ScreenBox(const Node& node, const Frame& f) const;
     TextureCache::Entry* ArtTexture(const ArtRequest& request);
 
     SDL_Renderer* renderer_;
@@ -68,6 +75,11 @@ class SceneRenderer {
     std::map<std::string, std::vector<RoadTile>> roads_;
     const Node* ground_ = nullptr;
     std::vector<const Node*> groundRoads_;
+    struct Occluder {
+        const Node* node;
+        int x, y, w, h;  // its box on screen, pixels
+    };
+    std::vector<Occluder> occluders_;
     int drawn_ = 0;
 };
 
