@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -18,11 +19,20 @@
 
 namespace {
 
+std::string folder;
+
+void RemoveFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
 const std::string& FilePath() {
     static const std::string path = [] {
-        char folder[] = "/tmp/brimvale-fuzz-settings-XXXXXX";
-        if (!::mkdtemp(folder)) std::abort();
-        return std::string(folder) + "/settings.json";
+        char name[] = "/tmp/brimvale-fuzz-settings-XXXXXX";
+        if (!::mkdtemp(name)) std::abort();
+        folder = name;
+        std::atexit(RemoveFolder);
+        return folder + "/settings.json";
     }();
     return path;
 }
