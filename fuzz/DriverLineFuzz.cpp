@@ -66,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (c.name == "node") (void)bv::ScriptOutputLine(bv::BuildNodeReport(*game.app, c.args[0]));
         if (c.name == "tap" || c.name == "press" || c.name == "move" || c.name == "type" || c.name == "drag")
             for (const std::string& name : c.args)
-                if (!bv::ResolveNode(*game.app, name)) (void)bv::ScriptOutputLine({{"error", "no node " + name}});
+                if (!bv::ResolveNode(*game.app, name))
+                    (void)bv::ScriptOutputLine({{"error", "no node " + name}});
     }
     return 0;
 }

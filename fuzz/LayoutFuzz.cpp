@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzAssets assets;
     const std::size_t cut = input.find("\n----\n");
     assets.files["layouts/fuzz.json"] = std::string(input.substr(0, cut));
-    if (cut != std::string_view::npos) assets.files["layouts/other.json"] = std::string(input.substr(cut + 6));
+    if (cut != std::string_view::npos)
+        assets.files["layouts/other.json"] = std::string(input.substr(cut + 6));
 
     bv::LayoutLibrary layouts(assets);
     std::string error;

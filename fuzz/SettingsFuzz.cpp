@@ -71,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (error.empty()) std::abort();
         if (settings.All() != nlohmann::json::object()) std::abort();  // a refused file merges nothing
     }
-    for (std::size_t start = cut == std::string_view::npos ? input.size() + 1 : cut + 6; start <= input.size();) {
+    for (std::size_t start = cut == std::string_view::npos ? input.size() + 1 : cut + 6;
+         start <= input.size();) {
         std::size_t end = input.find('\n', start);
         if (end == std::string_view::npos) end = input.size();
         std::string_view line = input.substr(start, end - start);
