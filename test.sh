@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the include-layer and format checks, the suite (with the window
 # front-end), the core alone without SDL, the suite again under AddressSanitizer +
-# UndefinedBehaviorSanitizer, a short autoplay smoke and a window smoke that takes a screenshot.
+# UndefinedBehaviorSanitizer, the fuzz targets for a few seconds each (so they keep building and their
+# corpora keep passing), a short autoplay smoke and a window smoke that takes a screenshot.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh all
@@ -33,6 +34,9 @@ cmake --build build/asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 LSAN_OPTIONS=suppressions="$PWD/tools/lsan.supp" \
     ctest --test-dir build/asan --output-on-failure -j "$jobs"
+
+step "Fuzz targets, a few seconds each"
+tools/fuzz.sh 5
 
 if [ -x tools/autoplay_smoke.sh ]; then
     step "Autoplay smoke"

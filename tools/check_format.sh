@@ -50,12 +50,12 @@ real_index=$(git rev-parse --git-path index)
 [ -f "$real_index" ] && cp "$real_index" "$tmp/index"
 export GIT_INDEX_FILE="$tmp/index"
 dirs=()
-for d in src tests bench; do [ -d "$d" ] && dirs+=("$d"); done
+for d in src tests bench fuzz; do [ -d "$d" ] && dirs+=("$d"); done
 [ ${#dirs[@]} -gt 0 ] && git add -A -- "${dirs[@]}"
 
 # The enemy health table is written by tools/gen_enemy_health.py; its layout is the tool's business.
 paths=()
-for d in src tests bench; do paths+=("$d/*.h" "$d/*.cpp" "$d/*.inc"); done
+for d in src tests bench fuzz; do paths+=("$d/*.h" "$d/*.cpp" "$d/*.inc"); done
 paths+=(':(exclude)*/EnemyHealthTable.inc')
 diff_args=(--cached -M --diff-filter=ACMR --no-color --no-ext-diff --src-prefix=a/ --dst-prefix=b/ "$base" --)
 

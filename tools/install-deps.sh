@@ -7,7 +7,9 @@ core_pkgs=(build-essential cmake ninja-build pkg-config libsqlite3-dev libsodium
            libcurl4-openssl-dev libcpp-httplib-dev libgtest-dev libbenchmark-dev)
 front_pkgs=(libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-gfx-dev libsdl2-mixer-dev libfribidi-dev
             fonts-noto-core)
-test_pkgs=(xvfb xauth time python3 clang-format)
+# clang and its runtime libraries (libFuzzer, the sanitizers) build the fuzz targets (tools/fuzz.sh);
+# on Debian 12 the default clang is 14.
+test_pkgs=(xvfb xauth time python3 clang-format clang libclang-rt-14-dev)
 
 want=("${core_pkgs[@]}")
 case "${1:-all}" in

@@ -68,7 +68,7 @@ bool AppHost::LoadSettings(std::string* error) {
             log_.Warning("--set " + name + ": the game reads no setting of that name");
         settings_.Set(name, value);
     }
-    if (options_.seed) settings_.Set("SEED", static_cast<long long>(*options_.seed));
+    if (options_.seed) settings_.Set("SEED", *options_.seed);
     return true;
 }
 
@@ -112,13 +112,15 @@ bool AppHost::BootGame(std::string* error) {
     // which a restart keeps: time away, booster ends and boss-fail times rest on the wall clock
     // never going back.
     if (virtualClock_ && !manualClock_) {
-        auto manual = std::make_unique<ManualClock>(settings_.GetInt("START_TIME", 1767225600));
+        // The clock counts 32-bit seconds; a start outside them is no time the game can keep.
+        auto manual =
+            std::make_unique<ManualClock>(settings_.GetWhole<std::int32_t>("START_TIME", 1767225600, 0));
         manualClock_ = manual.get();
         clock_ = std::move(manual);
     } else if (!clock_) {
         clock_ = std::make_unique<SystemClock>();
     }
-    random_.Seed(static_cast<std::uint64_t>(settings_.GetInt("SEED", 20261222)));
+    random_.Seed(settings_.GetWhole<std::uint64_t>("SEED", 20261222));
     if (!EnsurePrefSecrets(profileDir_, settings_, error)) return false;
     std::string openError;
     storage_ = SqliteProfileStorage::Open(profileDir_, settings_.GetString("PREFS_PASSWORD"),

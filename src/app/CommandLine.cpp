@@ -1,18 +1,23 @@
 #include "app/CommandLine.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <string_view>
+
+#include "platform/NumberFit.h"
 
 namespace bv {
 
 namespace {
 
+// A whole number that an int holds: strtoll alone would clamp what is larger to its own limit.
 bool ParseInt(const std::string& s, long long& out) {
     if (s.empty()) return false;
     char* end = nullptr;
+    errno = 0;
     out = std::strtoll(s.c_str(), &end, 10);
-    return end && *end == '\0';
+    return end && *end == '\0' && errno != ERANGE && FitWhole<int>(out).has_value();
 }
 
 // Digits only: strtoull would take a sign or spaces, and clamp what does not fit to the largest value.
@@ -27,8 +32,12 @@ bool ParseDouble(const std::string& s, double& out) {
     if (s.empty()) return false;
     char* end = nullptr;
     out = std::strtod(s.c_str(), &end);
-    return end && *end == '\0';
+    return end && *end == '\0' && std::isfinite(out);
 }
+
+// The game time before a screenshot is played out first, so it has the driver's ceiling for one
+// advance: a game day.
+constexpr double kMostScreenshotAfter = 86400;
 
 }  // namespace
 
@@ -115,8 +124,9 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, Program progr
             if (!value(v)) return fail("--screenshot needs a file name");
             cl.screenshot = v;
         } else if (win && a == "--after") {
-            if (!value(v) || !ParseDouble(v, cl.screenshotAfter) || cl.screenshotAfter < 0)
-                return fail("--after needs a number of seconds");
+            if (!value(v) || !ParseDouble(v, cl.screenshotAfter) || cl.screenshotAfter < 0 ||
+                cl.screenshotAfter > kMostScreenshotAfter)
+                return fail("--after needs a number of seconds from 0 to 86400");
         } else if (win && a == "--bench-frames") {
             long long n;
             if (!value(v) || !ParseInt(v, n) || n < 1) return fail("--bench-frames needs a positive whole number");

@@ -1,12 +1,13 @@
 #include "app/Driver.h"
 
-#include <cmath>
 #include <istream>
 #include <ostream>
 
 #include "app/AppHost.h"
+#include "app/DriverCommand.h"
 #include "app/StateReport.h"
 #include "context/AppContext.h"
+#include "platform/JsonInput.h"
 #include "platform/Node.h"
 #include "platform/Stores.h"
 #include "services/AdManager.h"
@@ -15,58 +16,15 @@
 
 namespace bv {
 
-namespace {
-
-// A script saved on Windows ends its lines in \r\n; the \r is one more space. Every character is
-// either a space or part of a token, so each pass of the loop below takes at least one.
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+std::string ScriptOutputLine(const nlohmann::ordered_json& j) {
+    // Names and texts come from the script, the layouts and the store, in bytes that need not be
+    // UTF-8: they are shown with U+FFFD in place of what is not, rather than ending the run.
+    return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-}  // namespace
-
-std::vector<std::string> SplitCommand(const std::string& line, std::size_t maxTokens) {
-    std::vector<std::string> out;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && IsBlank(line[i])) ++i;
-        if (i >= line.size()) break;
-        if (maxTokens && out.size() + 1 == maxTokens) {
-            std::string rest = line.substr(i);
-            while (!rest.empty() && IsBlank(rest.back())) rest.pop_back();
-            out.push_back(rest);
-            break;
-        }
-        std::string tok;
-        if (line[i] == '"') {
-            ++i;
-            while (i < line.size() && line[i] != '"') tok += line[i++];
-            ++i;
-        } else {
-            while (i < line.size() && !IsBlank(line[i])) tok += line[i++];
-        }
-        out.push_back(tok);
-    }
-    return out;
+void Driver::Print(const nlohmann::ordered_json& j) {
+    out_ << ScriptOutputLine(j) << "\n" << std::flush;
 }
-
-namespace {
-
-// One command runs what it asks for before the next is read, so an amount of time has a ceiling:
-// a game day of frames per advance (far more than any level lasts), ten years of wall clock.
-constexpr double kMostAdvanceSeconds = 86400;
-constexpr double kMostWallclockSeconds = 10 * 365.25 * 86400;
-
-bool ParseNumber(const std::string& s, double& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    out = std::strtod(s.c_str(), &end);
-    return end && *end == '\0' && std::isfinite(out);
-}
-
-}  // namespace
-
-void Driver::Print(const nlohmann::ordered_json& j) { out_ << j.dump() << "\n" << std::flush; }
 
 bool Driver::Fail(const std::string& message) {
     Print(nlohmann::ordered_json{{"error", message}});
@@ -84,20 +42,11 @@ int Driver::Run(std::istream& in) {
     return ok ? 0 : 1;
 }
 
-bool Driver::Execute(const std::string& rawLine) {
-    std::string line = rawLine;
-    // '#' starts a comment (outside quotes)
-    bool quoted = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == '"') quoted = !quoted;
-        if (line[i] == '#' && !quoted) {
-            line.resize(i);
-            break;
-        }
-    }
-    auto t = SplitCommand(line);
-    if (t.empty()) return true;
-    const std::string& cmd = t[0];
+bool Driver::Execute(const std::string& line) {
+    const DriverCommand c = ParseDriverLine(line);
+    if (!c.error.empty()) return Fail(c.error);
+    if (c.name.empty()) return true;
+    const std::string& cmd = c.name;
     GameApp& app = host_.App();
 
     auto centreOf = [&](const std::string& name, Vec2& at) {
@@ -108,29 +57,22 @@ bool Driver::Execute(const std::string& rawLine) {
     };
 
     if (cmd == "advance") {
-        double s;
-        if (t.size() != 2 || !ParseNumber(t[1], s) || s < 0 || s > kMostAdvanceSeconds)
-            return Fail("usage: advance SECONDS, from 0 to 86400 (one game day) at a time");
-        host_.Advance(s);
+        host_.Advance(c.seconds);
         return true;
     }
     if (cmd == "wallclock") {
-        double s;
-        if (t.size() != 2 || t[1].empty() || t[1][0] != '+' || !ParseNumber(t[1].substr(1), s) || s < 0 ||
-            s > kMostWallclockSeconds)
-            return Fail("usage: wallclock +SECONDS, from 0 to 315576000 (ten years) at a time");
-        host_.MoveWallClock(s);
+        host_.MoveWallClock(c.seconds);
         return true;
     }
     if (cmd == "app") {
-        if (t.size() != 2) return Fail("usage: app pause|resume|quit");
-        if (t[1] == "pause") app.Pause();
-        else if (t[1] == "resume") app.Resume();
-        else if (t[1] == "quit") {
+        if (c.args[0] == "pause") {
+            app.Pause();
+        } else if (c.args[0] == "resume") {
+            app.Resume();
+        } else {
             app.Quit();
             quit_ = true;
-        } else
-            return Fail("usage: app pause|resume|quit");
+        }
         return true;
     }
     if (cmd == "restart") {
@@ -140,8 +82,7 @@ bool Driver::Execute(const std::string& rawLine) {
     }
     if (cmd == "tap" || cmd == "press") {
         Vec2 at;
-        if (t.size() != 2) return Fail("usage: " + cmd + " NAME");
-        if (!centreOf(t[1], at)) return Fail("no node " + t[1]);
+        if (!centreOf(c.args[0], at)) return Fail("no node " + c.args[0]);
         app.GetWorld().Pointer().Press(at);
         if (cmd == "tap") app.GetWorld().Pointer().Release(at);
         pointerAt_ = at;
@@ -149,10 +90,9 @@ bool Driver::Execute(const std::string& rawLine) {
     }
     if (cmd == "move") {
         Vec2 to;
-        if (t.size() != 2) return Fail("usage: move NAME");
         auto& pointer = app.GetWorld().Pointer();
         if (!pointer.IsDown()) return Fail("move: nothing is pressed");
-        if (!centreOf(t[1], to)) return Fail("no node " + t[1]);
+        if (!centreOf(c.args[0], to)) return Fail("no node " + c.args[0]);
         // In steps, as a finger travels: a held tower starts its drag once past the threshold.
         const Vec2 from = pointerAt_;
         const int steps = 8;
@@ -167,9 +107,8 @@ bool Driver::Execute(const std::string& rawLine) {
     }
     if (cmd == "drag") {
         Vec2 from, to;
-        if (t.size() != 3) return Fail("usage: drag FROM TO");
-        if (!centreOf(t[1], from)) return Fail("no node " + t[1]);
-        if (!centreOf(t[2], to)) return Fail("no node " + t[2]);
+        if (!centreOf(c.args[0], from)) return Fail("no node " + c.args[0]);
+        if (!centreOf(c.args[1], to)) return Fail("no node " + c.args[1]);
         auto& pointer = app.GetWorld().Pointer();
         pointer.Press(from);
         // A few steps so the drag starts past the threshold and follows a path like a finger's.
@@ -183,19 +122,14 @@ bool Driver::Execute(const std::string& rawLine) {
         return true;
     }
     if (cmd == "key") {
-        if (t.size() != 2 || t[1] != "back") return Fail("usage: key back");
         app.BackKey();
         return true;
     }
     if (cmd == "type") {
-        auto parts = SplitCommand(line, 3);
-        if (parts.size() != 3) return Fail("usage: type NAME TEXT");
-        Node* n = ResolveNode(app, parts[1]);
-        if (!n || !n->inputField) return Fail("no input field " + parts[1]);
-        std::string text = parts[2];
-        if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
-        n->inputField->value = text;
-        if (n->inputField->onChanged) n->inputField->onChanged(text);
+        Node* n = ResolveNode(app, c.args[0]);
+        if (!n || !n->inputField) return Fail("no input field " + c.args[0]);
+        n->inputField->value = c.text;
+        if (n->inputField->onChanged) n->inputField->onChanged(c.text);
         n->Touch();
         return true;
     }
@@ -204,73 +138,51 @@ bool Driver::Execute(const std::string& rawLine) {
         return true;
     }
     if (cmd == "node") {
-        if (t.size() != 2) return Fail("usage: node NAME");
-        Print(BuildNodeReport(app, t[1]));
+        Print(BuildNodeReport(app, c.args[0]));
         return true;
     }
     if (cmd == "pref") {
         PrefStore& prefs = app.Services().storage.Prefs();
-        if (t.size() == 3 && t[1] == "get") {
-            nlohmann::ordered_json j{{"key", t[2]}, {"exists", prefs.HasKey(t[2])}, {"type", nullptr}, {"value", nullptr}};
-            if (auto type = prefs.TypeOf(t[2])) {
+        const std::string& key = c.args[1];
+        if (c.args[0] == "get") {
+            nlohmann::ordered_json j{
+                {"key", key}, {"exists", prefs.HasKey(key)}, {"type", nullptr}, {"value", nullptr}};
+            if (auto type = prefs.TypeOf(key)) {
                 if (*type == PrefType::Int) {
                     j["type"] = "int";
-                    if (auto v = prefs.GetInt(t[2])) j["value"] = *v;
+                    if (auto v = prefs.GetInt(key)) j["value"] = *v;
                 } else if (*type == PrefType::Float) {
                     j["type"] = "float";
-                    if (auto v = prefs.GetFloat(t[2])) j["value"] = *v;
+                    if (auto v = prefs.GetFloat(key)) j["value"] = *v;
                 } else {
                     j["type"] = "string";
-                    if (auto v = prefs.GetString(t[2])) j["value"] = *v;
+                    if (auto v = prefs.GetString(key)) j["value"] = *v;
                 }
             }
             Print(j);
-            return true;
+        } else if (c.prefKind == DriverCommand::PrefKind::Int) {
+            prefs.SetInt(key, c.intValue);
+        } else if (c.prefKind == DriverCommand::PrefKind::Float) {
+            prefs.SetFloat(key, c.floatValue);
+        } else {
+            prefs.SetString(key, c.text);
         }
-        auto parts = SplitCommand(line, 5);
-        if (parts.size() == 5 && parts[1] == "set") {
-            const std::string& key = parts[2];
-            const std::string& type = parts[3];
-            std::string value = parts[4];
-            if (type == "string") {
-                if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-                prefs.SetString(key, value);
-                return true;
-            }
-            double v;
-            if (!ParseNumber(value, v)) return Fail("pref set: " + value + " is not a number");
-            if (type == "int") {
-                if (v != std::floor(v) || v < -2147483648.0 || v > 2147483647.0)
-                    return Fail("pref set: " + value + " is not a 32-bit integer");
-                prefs.SetInt(key, static_cast<std::int32_t>(v));
-            } else if (type == "float") {
-                prefs.SetFloat(key, static_cast<float>(v));
-            } else {
-                return Fail("usage: pref set KEY int|float|string VALUE");
-            }
-            return true;
-        }
-        return Fail("usage: pref get KEY | pref set KEY int|float|string VALUE");
+        return true;
     }
     if (cmd == "store") {
         KeyedStore& store = app.Services().storage.Keyed();
-        if (t.size() == 3 && t[1] == "get") {
-            nlohmann::ordered_json j{{"key", t[2]}, {"exists", store.HasKey(t[2])}, {"value", nullptr}};
-            if (auto v = store.Get(t[2])) {
-                auto parsed = nlohmann::ordered_json::parse(*v, nullptr, false);
-                j["value"] = parsed.is_discarded() ? nlohmann::ordered_json(*v) : parsed;
+        const std::string& key = c.args[1];
+        if (c.args[0] == "get") {
+            nlohmann::ordered_json j{{"key", key}, {"exists", store.HasKey(key)}, {"value", nullptr}};
+            if (auto v = store.Get(key)) {
+                auto parsed = ParseJsonInput<nlohmann::ordered_json>(*v);
+                j["value"] = parsed ? std::move(*parsed) : nlohmann::ordered_json(*v);
             }
             Print(j);
-            return true;
+        } else {
+            store.Set(key, c.text);
         }
-        auto parts = SplitCommand(line, 4);
-        if (parts.size() == 4 && parts[1] == "set") {
-            auto parsed = nlohmann::json::parse(parts[3], nullptr, false);
-            if (parsed.is_discarded()) return Fail("store set: the value is not JSON");
-            store.Set(parts[2], parsed.dump());
-            return true;
-        }
-        return Fail("usage: store get KEY | store set KEY JSON");
+        return true;
     }
     if (cmd == "log") {
         nlohmann::json lines = nlohmann::json::array();
@@ -286,19 +198,14 @@ bool Driver::Execute(const std::string& rawLine) {
     }
     // What a shop or an ad button would ask for; the answer prints when the market or network gives it.
     if (cmd == "purchase") {
-        double index;
-        if (t.size() != 2 || !ParseNumber(t[1], index) || index < 0 || index >= kProductCount ||
-            index != static_cast<int>(index))
-            return Fail("usage: purchase PRODUCT, the product's number from 0 to 18");
         app.Context().iab.Purchase(
             [this](ProductEnum p) {
                 Print(nlohmann::ordered_json{{"purchased", ProductEnumName(p)}});
             },
-            static_cast<ProductEnum>(static_cast<int>(index)));
+            static_cast<ProductEnum>(c.intValue));
         return true;
     }
     if (cmd == "ad") {
-        if (t.size() != 1) return Fail("usage: ad");
         app.Context().ads.ShowAd(
             [this](RewardType r) {
                 Print(nlohmann::ordered_json{{"adReward", RewardTypeName(r)}});
@@ -307,9 +214,8 @@ bool Driver::Execute(const std::string& rawLine) {
         return true;
     }
     if (cmd == "screenshot") {
-        if (t.size() != 2) return Fail("usage: screenshot FILE");
         std::string error;
-        if (!host_.Screenshot(t[1], &error)) return Fail(error);
+        if (!host_.Screenshot(c.args[0], &error)) return Fail(error);
         return true;
     }
     return Fail("unknown command: " + cmd);

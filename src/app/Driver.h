@@ -33,8 +33,7 @@ private:
     Vec2 pointerAt_;
 };
 
-// Tokens of a line: spaces separate, double quotes group ("a b"), and the last token of `type` and
-// `store set` takes the rest of the line as it stands.
-std::vector<std::string> SplitCommand(const std::string& line, std::size_t maxTokens = 0);
+// One line of the driver's output: the object as compact JSON.
+std::string ScriptOutputLine(const nlohmann::ordered_json& j);
 
 }  // namespace bv

@@ -1,5 +1,6 @@
 #include "app/StateReport.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "board/GameCanvasUIManager.h"
@@ -143,8 +144,10 @@ Node* ResolveNode(GameApp& app, const std::string& name) {
             if ((kind == "label" || kind == "image" || kind == "button") && !index.empty() &&
                 index.find_first_not_of("0123456789") == std::string::npos) {
                 Popup* p = app.Popups().Get(popup);
-                if (!p) return nullptr;
-                std::size_t i = std::stoul(index);
+                std::size_t i = 0;
+                // An index past what a size_t holds names no part, as one past the popup's parts.
+                auto [end, fault] = std::from_chars(index.data(), index.data() + index.size(), i);
+                if (!p || fault != std::errc() || end != index.data() + index.size()) return nullptr;
                 return kind == "label" ? p->Label(i) : kind == "image" ? p->Image(i) : p->Button(i);
             }
         }

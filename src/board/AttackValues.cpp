@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/JsonInput.h"
 #include "platform/Log.h"
 #include "platform/Stores.h"
 
@@ -78,7 +79,8 @@ AttackValues::CardMap ReadCardMap(const nlohmann::json& j) {
     for (auto it = j.begin(); it != j.end(); ++it) {
         auto card = CardNameFromValue(std::stoi(it.key()));
         if (!card) throw std::runtime_error("unknown card " + it.key());
-        out[*card] = it.value().get<AttackValues::List>();
+        // Every value is a damage, an interval, a range or a radius: never below nothing.
+        out[*card] = FloatList(it.value(), 0, std::numeric_limits<float>::max());
     }
     return out;
 }
@@ -119,7 +121,7 @@ bool AttackValues::Load(KeyedStore& store, bool firstRun, const Growth& growth, 
     bool usable = false;
     if (auto text = store.Get(kStoreKey)) {
         try {
-            auto doc = nlohmann::json::parse(*text);
+            auto doc = ParseJsonInputOrThrow(*text);
             if (doc.is_object() && !doc.empty()) {
                 AttackValues loaded;
                 ForEachMap(loaded, [&doc](const char* key, CardMap& map) { map = ReadCardMap(doc.at(key)); });
@@ -175,7 +177,8 @@ int AttackValues::GetPower(CardName card, int upgradeLevel) const {
     float interval = GetFireInterval(card, upgradeLevel);
     if (interval <= 0) return 0;
     float power = (GetImpactDamage(card, upgradeLevel) + GetDamageOverTime(card, upgradeLevel)) / interval;
-    return static_cast<int>(RoundHalfEven(power));
+    // Stored values and growth factors can make a power no int holds; it shows as the largest.
+    return SaturateWhole<int>(RoundHalfEven(power));
 }
 
 }  // namespace bv

@@ -1,5 +1,9 @@
 #include "board/BoardRecords.h"
 
+#include <limits>
+
+#include "platform/JsonInput.h"
+
 namespace bv {
 
 void to_json(nlohmann::json& j, const PositionState& s) {
@@ -25,8 +29,9 @@ void to_json(nlohmann::json& j, const TowerPositionState& s) {
 }
 
 void from_json(const nlohmann::json& j, TowerPositionState& s) {
-    s.Race = j.at("Race").get<int>();
-    s.MergeLevel = j.at("MergeLevel").get<int>();
+    // The race is checked against the races by the loader, which names what it holds.
+    s.Race = RequiredWhole(j, "Race", std::numeric_limits<int>::lowest(), std::numeric_limits<int>::max());
+    s.MergeLevel = RequiredWhole(j, "MergeLevel", std::numeric_limits<int>::lowest(), kMostMergeLevel);
 }
 
 }  // namespace bv

@@ -21,6 +21,10 @@ struct TowerState {
     bool operator==(const TowerState&) const = default;
 };
 
+// A merge needs two towers of the level below, so no board ever holds a tower of this level; a
+// stored one past it is damage (and would overflow the next merge's level).
+inline constexpr int kMostMergeLevel = 1000;
+
 // The saved tower of one position. The race is kept as a raw integer so that a damaged value can be
 // reported by the loader instead of failing the whole board.
 struct TowerPositionState {

@@ -9,6 +9,7 @@
 #include "board/BoardSide.h"
 #include "board/GameCanvasUIManager.h"
 #include "board/UITower.h"
+#include "platform/JsonInput.h"
 #include "platform/Log.h"
 #include "platform/Stores.h"
 
@@ -30,13 +31,15 @@ void LoadSide(const KeyedStore& store, const BoardSide& side, Log& log, const Pl
     const char* key = side.towersKey;
     auto text = store.Get(key);
     if (!text) return;
-    auto doc = nlohmann::json::parse(*text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        log.Error(std::string("LoadTowersPosition Exception: ") + key + " is not a JSON object");
+    JsonInputError why;
+    auto doc = ParseJsonInput(*text, &why);
+    if (!doc || !doc->is_object()) {
+        log.Error(std::string("LoadTowersPosition Exception: ") + key + " " +
+                  NotWhatWasExpected("is not a JSON object", doc.has_value(), why));
         return;
     }
     std::map<int, TowerPositionState> entries;
-    for (auto it = doc.begin(); it != doc.end(); ++it) {
+    for (auto it = doc->begin(); it != doc->end(); ++it) {
         try {
             std::size_t used = 0;
             int index = std::stoi(it.key(), &used);

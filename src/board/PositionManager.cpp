@@ -10,6 +10,7 @@
 #include "board/UITower.h"
 #include "context/AppContext.h"
 #include "context/SessionState.h"
+#include "platform/JsonInput.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "platform/Stores.h"
@@ -22,7 +23,7 @@ std::map<int, PositionState> ReadPositions(const KeyedStore& store, const char* 
     auto text = store.Get(key);
     if (!text) return {};
     try {
-        return IndexMapFromJson<PositionState>(nlohmann::json::parse(*text));
+        return IndexMapFromJson<PositionState>(ParseJsonInputOrThrow(*text));
     } catch (const std::exception& e) {
         log.Error(std::string("LoadPositionsState Exception: ") + key + ": " + e.what());
         return {};

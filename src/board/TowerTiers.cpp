@@ -8,6 +8,7 @@
 
 #include "board/TowerCatalogue.h"
 #include "board/TowerTemplates.h"
+#include "platform/JsonInput.h"
 #include "platform/Log.h"
 #include "platform/Stores.h"
 
@@ -93,11 +94,13 @@ void TowerTiers::Load(KeyedStore& store, bool firstRun, Log& log) {
     states.clear();
     if (auto text = store.Get(kStoreKey)) {
         // Parsed keeping the stored order.
-        auto doc = nlohmann::ordered_json::parse(*text, nullptr, false);
-        if (doc.is_discarded() || !doc.is_object()) {
-            log.Error(std::string("LoadTowersState Exception: ") + kStoreKey + " is not a JSON object");
+        JsonInputError why;
+        auto doc = ParseJsonInput<nlohmann::ordered_json>(*text, &why);
+        if (!doc || !doc->is_object()) {
+            log.Error(std::string("LoadTowersState Exception: ") + kStoreKey + " " +
+                      NotWhatWasExpected("is not a JSON object", doc.has_value(), why));
         } else {
-            for (auto it = doc.begin(); it != doc.end(); ++it) {
+            for (auto it = doc->begin(); it != doc->end(); ++it) {
                 try {
                     auto race = TowerRaceFromValue(std::stoi(it.key()));
                     if (!race || !it.value().is_object()) throw std::runtime_error("not a race");

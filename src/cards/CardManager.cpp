@@ -1,6 +1,7 @@
 #include "cards/CardManager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <limits>
 #include <string>
@@ -13,6 +14,7 @@
 #include "context/AppContext.h"
 #include "context/SessionState.h"
 #include "context/Wallet.h"
+#include "platform/JsonInput.h"
 #include "platform/Log.h"
 #include "platform/Stores.h"
 
@@ -45,17 +47,20 @@ bool StartsUnlocked(CardName name) {
 std::optional<nlohmann::json> ReadStored(const KeyedStore& store, const char* key, Log& log) {
     auto text = store.Get(key);
     if (!text) return std::nullopt;
-    auto doc = nlohmann::json::parse(*text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        log.Error(std::string("LoadCardsState Exception: ") + key + " is not a JSON object");
+    JsonInputError why;
+    auto doc = ParseJsonInput(*text, &why);
+    if (!doc || !doc->is_object()) {
+        log.Error(std::string("LoadCardsState Exception: ") + key + " " +
+                  NotWhatWasExpected("is not a JSON object", doc.has_value(), why));
         return std::nullopt;
     }
     return doc;
 }
 
 // Entries one by one, so one damaged record costs that record and not the whole collection.
-template <class V, class Key, class Parse>
-std::map<Key, V> ReadByIntKey(const nlohmann::json& doc, const char* what, Log& log, Parse parseKey) {
+template <class V, class Key, class Parse, class Read>
+std::map<Key, V> ReadByIntKey(const nlohmann::json& doc, const char* what, Log& log, Parse parseKey,
+                              Read read) {
     std::map<Key, V> out;
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         try {
@@ -67,7 +72,7 @@ std::map<Key, V> ReadByIntKey(const nlohmann::json& doc, const char* what, Log& 
                           " is not known; ignored");
                 continue;
             }
-            out[*key] = it.value().template get<V>();
+            out[*key] = read(it.value());
         } catch (const std::exception& e) {
             log.Error(std::string("LoadCardsState Exception: ") + what + " entry " + it.key() + ": " +
                       e.what());
@@ -117,14 +122,21 @@ void CardManager::LoadCardsState(KeyedStore& store, bool firstRun, Log& log) {
     maxUpgradeLevel.clear();
     auto asCard = [](int v) { return CardNameFromValue(v); };
     auto asType = [](int v) { return CardTypeFromValue(v); };
+    auto card = [](const nlohmann::json& j) { return j.get<CardState>(); };
+    // A price or a count of copies is never below nothing; a level no further than a card goes.
+    auto prices = [](const nlohmann::json& j) {
+        return WholeList<int>(j, 0, std::numeric_limits<int>::max());
+    };
+    auto level = [](const nlohmann::json& j) { return JsonWholeIn<int>(j, "level", 0, kMostUpgradeLevel); };
     if (auto doc = ReadStored(store, kCardsKey, log))
-        AllCardsState = ReadByIntKey<CardState, CardName>(*doc, kCardsKey, log, asCard);
+        AllCardsState = ReadByIntKey<CardState, CardName>(*doc, kCardsKey, log, asCard, card);
     if (auto doc = ReadStored(store, kCopiesKey, log))
-        upgradeRequiredCards = ReadByIntKey<std::vector<int>, CardType>(*doc, kCopiesKey, log, asType);
+        upgradeRequiredCards =
+            ReadByIntKey<std::vector<int>, CardType>(*doc, kCopiesKey, log, asType, prices);
     if (auto doc = ReadStored(store, kCoinsKey, log))
-        upgradeRequiredCoins = ReadByIntKey<std::vector<int>, CardType>(*doc, kCoinsKey, log, asType);
+        upgradeRequiredCoins = ReadByIntKey<std::vector<int>, CardType>(*doc, kCoinsKey, log, asType, prices);
     if (auto doc = ReadStored(store, kMaxKey, log))
-        maxUpgradeLevel = ReadByIntKey<int, CardType>(*doc, kMaxKey, log, asType);
+        maxUpgradeLevel = ReadByIntKey<int, CardType>(*doc, kMaxKey, log, asType, level);
 
     const std::string flag = firstRun ? "True" : "False";
     if (AllCardsState.empty() || firstRun) {
@@ -237,13 +249,13 @@ int CardManager::GetUpgradableCardNum() const {
 int CardManager::GetAllCardsPower() const {
     if (!IsBound()) return 0;
     const TowerManager* towers = &Scene().towers;
-    int sum = 0;
+    std::int64_t sum = 0;
     for (const auto& [name, state] : AllCardsState) {
         auto race = GetTowerRace(name);
         if (!race || *race == TowerRace::Break || state.isLocked) continue;
         sum += towers->GetPower(name);
     }
-    return sum;
+    return static_cast<int>(std::clamp<std::int64_t>(sum, 0, std::numeric_limits<int>::max()));
 }
 
 int CardManager::GetPowerX(Rarity rarity) const {

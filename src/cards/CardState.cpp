@@ -1,5 +1,7 @@
 #include "cards/CardState.h"
 
+#include "platform/JsonInput.h"
+
 namespace bv {
 
 void to_json(nlohmann::json& j, const CardState& s) {
@@ -13,9 +15,9 @@ void to_json(nlohmann::json& j, const CardState& s) {
 void from_json(const nlohmann::json& j, CardState& s) {
     CardState d;
     s.isLocked = j.value("isLocked", d.isLocked);
-    s.gainedCards = j.value("gainedCards", d.gainedCards);
+    s.gainedCards = RecordWhole(j, "gainedCards", d.gainedCards, 0, kMostGainedCards);
     s.isMaxUpgrade = j.value("isMaxUpgrade", d.isMaxUpgrade);
-    s.upgradeLevel = j.value("upgradeLevel", d.upgradeLevel);
+    s.upgradeLevel = RecordWhole(j, "upgradeLevel", d.upgradeLevel, 0, kMostUpgradeLevel);
     s.isActive = j.value("isActive", d.isActive);
 }
 

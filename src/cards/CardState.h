@@ -4,6 +4,11 @@
 
 namespace bv {
 
+// What a stored card record may hold: more would overflow the sums made of it, and no play comes
+// near either (the highest level of any card is the tower spawner's 1000).
+inline constexpr int kMostGainedCards = 1000000000;
+inline constexpr int kMostUpgradeLevel = 1000000;
+
 // The record of one card.
 struct CardState {
     bool isLocked = true;

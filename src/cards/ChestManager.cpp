@@ -18,6 +18,7 @@
 #include "economy_ui/UIHelper.h"
 #include "persistence/PlayerPrefsManager.h"
 #include "platform/Clock.h"
+#include "platform/JsonInput.h"
 #include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/Popups.h"
@@ -445,12 +446,15 @@ void ChestManager::LoadChest() {
     if (!app_.prefs.HasActiveChest()) return;
     auto text = app_.store.Get(kStoreKey);
     if (!text) return;
-    auto doc = nlohmann::ordered_json::parse(*text, nullptr, false);
-    if (!doc.is_object()) {
-        app_.log.Error(std::string("LoadChest: ") + kStoreKey + " is not a JSON object; no chest to resume");
+    JsonInputError why;
+    auto doc = ParseJsonInput<nlohmann::ordered_json>(*text, &why);
+    if (!doc || !doc->is_object()) {
+        app_.log.Error(std::string("LoadChest: ") + kStoreKey + " " +
+                       NotWhatWasExpected("is not a JSON object", doc.has_value(), why) +
+                       "; no chest to resume");
         return;
     }
-    for (auto it = doc.begin(); it != doc.end(); ++it) {
+    for (auto it = doc->begin(); it != doc->end(); ++it) {
         const CardDefinition* d = CardCatalogue::Instance().ByPath(it.key());
         const auto& amount = it.value();
         if (!d || !amount.is_number_integer() || amount.get<long long>() < 1 ||

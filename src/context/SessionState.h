@@ -45,8 +45,8 @@ class SessionState {
     int CurrentRoundNumberInArea = 0;
     int CurrentLevelNumberInArea = 0;
     int LastTotalLevelNumber = 0;
-    int GamePlaySourceEnergy = 0;
-    int GamePlaySinkEnergy = 0;
+    std::int64_t GamePlaySourceEnergy = 0;
+    std::int64_t GamePlaySinkEnergy = 0;
     // Set by the level loop when the towers can beat the failed boss; the tutorial shows the hint.
     bool ShowFightBossTutorial = false;
     bool BossFightHasShownToUser = false;
@@ -78,7 +78,9 @@ class SessionState {
     std::int32_t GemAmount() const { return wallet.Gems(); }
     void SetGemAmount(std::int64_t v) { wallet.Set(Currency::Gem, v); }
     // None of these checks the balance; callers that must check use wallet.TrySpend.
-    void AddEnergy(int value, bool save) { wallet.Grant(Currency::Energy, value, std::nullopt, save); }
+    void AddEnergy(std::int64_t value, bool save) {
+        wallet.Grant(Currency::Energy, value, std::nullopt, save);
+    }
     void AddEnergy(int value, const std::string& itemType, const std::string& itemId) {
         wallet.Grant(Currency::Energy, value, ResourceItem{itemType, itemId}, true);
     }

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "enemies/EnemyTables.h"
+#include "platform/JsonInput.h"
 #include "platform/Log.h"
 #include "platform/Stores.h"
 
@@ -23,18 +24,19 @@ std::optional<nlohmann::json> ReadList(const KeyedStore& store, const char* key,
         p.missing = true;
         return std::nullopt;
     }
-    auto doc = nlohmann::json::parse(*text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_array()) {
-        p.reason = "not a list";
+    JsonInputError why;
+    auto doc = ParseJsonInput(*text, &why);
+    if (!doc || !doc->is_array()) {
+        p.reason = NotWhatWasExpected("not a list", doc.has_value(), why);
         return std::nullopt;
     }
-    if (doc.empty()) {
+    if (doc->empty()) {
         p.missing = true;
         return std::nullopt;
     }
-    if (doc.size() != kEnemyTableSize) {
+    if (doc->size() != kEnemyTableSize) {
         p.reason =
-            "holds " + std::to_string(doc.size()) + " levels instead of " + std::to_string(kEnemyTableSize);
+            "holds " + std::to_string(doc->size()) + " levels instead of " + std::to_string(kEnemyTableSize);
         return std::nullopt;
     }
     return doc;

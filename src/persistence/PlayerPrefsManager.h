@@ -61,7 +61,8 @@ class PlayerPrefsManager {
     static constexpr int BossLevelMultiple = 4;
 
     // --- progress and currencies ----------------------------------------------------------------
-    int CurrentLevel() const { return Int("CL", 1); }
+    // Clamped to the levels the game has: a stored 0 or 600 starts at the first or the last level.
+    int CurrentLevel() const;
     void SetCurrentLevel(int v) { store_.SetInt("CL", v); }
     int CurrentArea() const { return Int("Area", 1); }
     void SetCurrentArea(int v) { store_.SetInt("Area", v); }
@@ -71,7 +72,7 @@ class PlayerPrefsManager {
     void SetCoinAmount(int v) { store_.SetInt("VolUp", v); }
     int GemAmount() const { return Int("VolDown", 0); }
     void SetGemAmount(int v) { store_.SetInt("VolDown", v); }
-    float SpeedMultiplier() const { return Float("SPDMul", 1.0f); }
+    float SpeedMultiplier() const { return FloatIn("SPDMul", 1.0f, kLeastMultiplierF, kMostMultiplierF); }
     void SetSpeedMultiplier(float v) { store_.SetFloat("SPDMul", v); }
     int EnergyMultiplier() const { return Int("EngMul", 1); }
     void SetEnergyMultiplier(int v) { store_.SetInt("EngMul", v); }
@@ -161,42 +162,48 @@ class PlayerPrefsManager {
     void SetShowShopViewButton(bool v) { SetBool("ShopView", v); }
 
     // --- balance values (most are never written, so they read the shipped balance) ------------
-    int BoosterGemPrice() const { return Int("BSTGP", DEFAULT_BOOSTER_GEM_PRICE); }
+    int BoosterGemPrice() const { return IntIn("BSTGP", DEFAULT_BOOSTER_GEM_PRICE, 0, kMost); }
     void SetBoosterGemPrice(int v) { store_.SetInt("BSTGP", v); }
-    int LevelFailCoinReward() const { return Int("LFCR", DEFAULT_LEVEL_FAIL_COIN_REWARD); }
+    int LevelFailCoinReward() const { return IntIn("LFCR", DEFAULT_LEVEL_FAIL_COIN_REWARD, 0, kMost); }
     void SetLevelFailCoinReward(int v) { store_.SetInt("LFCR", v); }
-    int BasicChestCost() const { return Int("BCC", DEFAULT_BASIC_CHEST_COST); }
+    int BasicChestCost() const { return IntIn("BCC", DEFAULT_BASIC_CHEST_COST, 0, kMost); }
     void SetBasicChestCost(int v) { store_.SetInt("BCC", v); }
-    int PowerChestCost() const { return Int("PCC", DEFAULT_POWER_CHEST_COST); }
+    int PowerChestCost() const { return IntIn("PCC", DEFAULT_POWER_CHEST_COST, 0, kMost); }
     void SetPowerChestCost(int v) { store_.SetInt("PCC", v); }
-    int UltraChestCost() const { return Int("UCC", DEFAULT_ULTRA_CHEST_COST); }
+    int UltraChestCost() const { return IntIn("UCC", DEFAULT_ULTRA_CHEST_COST, 0, kMost); }
     void SetUltraChestCost(int v) { store_.SetInt("UCC", v); }
-    float ImpactDamageCommon() const { return Float("CommonIDmg", IMPACT_DAMAGE_COMMON); }
+    float ImpactDamageCommon() const { return FloatIn("CommonIDmg", IMPACT_DAMAGE_COMMON, 0, kMostGrowth); }
     void SetImpactDamageCommon(float v) { store_.SetFloat("CommonIDmg", v); }
-    float ImpactDamageRare() const { return Float("RareIDmg", IMPACT_DAMAGE_RARE); }
+    float ImpactDamageRare() const { return FloatIn("RareIDmg", IMPACT_DAMAGE_RARE, 0, kMostGrowth); }
     void SetImpactDamageRare(float v) { store_.SetFloat("RareIDmg", v); }
-    float ImpactDamageEpic() const { return Float("EpicIDmg", IMPACT_DAMAGE_EPIC); }
+    float ImpactDamageEpic() const { return FloatIn("EpicIDmg", IMPACT_DAMAGE_EPIC, 0, kMostGrowth); }
     void SetImpactDamageEpic(float v) { store_.SetFloat("EpicIDmg", v); }
-    float ImpactDamageLegendary() const { return Float("LegIDmg", IMPACT_DAMAGE_LEGENDARY); }
+    float ImpactDamageLegendary() const {
+        return FloatIn("LegIDmg", IMPACT_DAMAGE_LEGENDARY, 0, kMostGrowth);
+    }
     void SetImpactDamageLegendary(float v) { store_.SetFloat("LegIDmg", v); }
-    float UIShowMultiplier() const { return Float("UIDmgMult", INIT_UI_SHOW_DAMAGE_MULTIPLIER); }
+    float UIShowMultiplier() const {
+        return FloatIn("UIDmgMult", INIT_UI_SHOW_DAMAGE_MULTIPLIER, kLeastDivisor, kMostFactor);
+    }
     void SetUIShowMultiplier(float v) { store_.SetFloat("UIDmgMult", v); }
-    float StatusMultiplier() const { return Float("SMul", 1.0f); }
+    float StatusMultiplier() const { return FloatIn("SMul", 1.0f, 0, kMostFactor); }
     void SetStatusMultiplier(float v) { store_.SetFloat("SMul", v); }
-    float InitialEnemyHealth() const { return Float("InitEH", Default_InitEnemyHelath); }
+    float InitialEnemyHealth() const { return FloatIn("InitEH", Default_InitEnemyHelath, 0, kMostFactor); }
     void SetInitialEnemyHealth(float v) { store_.SetFloat("InitEH", v); }
-    float GrowthFactor() const { return Float("GFac", Default_GrowthFactor); }
+    float GrowthFactor() const { return FloatIn("GFac", Default_GrowthFactor, 0, kMostGrowth); }
     void SetGrowthFactor(float v) { store_.SetFloat("GFac", v); }
-    int DPG() const { return Int("DPG", Default_DPG); }
+    int DPG() const { return IntIn("DPG", Default_DPG, 0, kMost); }
     void SetDPG(int v) { store_.SetInt("DPG", v); }
     // Overwritten from the analytics service's remote values.
     int EnemyHealthReducerIntervalInSecond() const { return Int("EHRI", 300); }
     void SetEnemyHealthReducerIntervalInSecond(int v) { store_.SetInt("EHRI", v); }
     int LastBossFailTimestamp() const { return Int("LBFT", 0); }
     void SetLastBossFailTimestamp(int v) { store_.SetInt("LBFT", v); }
-    float AIHeathReduceFactor() const { return Float("AIHRF", 1.0f); }
+    float AIHeathReduceFactor() const { return FloatIn("AIHRF", 1.0f, -kMostFactor, kMostFactor); }
     void SetAIHeathReduceFactor(float v) { store_.SetFloat("AIHRF", v); }
-    float LastBossFailRemainigHealthRatio() const { return Float("LBFRHR", 0.0f); }
+    float LastBossFailRemainigHealthRatio() const {
+        return FloatIn("LBFRHR", 0.0f, -kMostFactor, kMostFactor);
+    }
     void SetLastBossFailRemainigHealthRatio(float v) { store_.SetFloat("LBFRHR", v); }
 
     // --- identity, online and settings ----------------------------------------------------------
@@ -206,7 +213,7 @@ class PlayerPrefsManager {
     void SetNakamaAuthToken(std::string_view v) { store_.SetString("NAT", v); }
     std::string NakamaServerIP() const { return String("NSIP", defaultServerIp_); }
     void SetNakamaServerIP(std::string_view v) { store_.SetString("NSIP", v); }
-    int NakamaServerPort() const { return Int("NSPort", 7350); }
+    int NakamaServerPort() const { return IntIn("NSPort", 7350, 1, 65535); }
     void SetNakamaServerPort(int v) { store_.SetInt("NSPort", v); }
     bool IsUserBlocked() const { return Bool("IUB"); }
     void SetIsUserBlocked(bool v) { SetBool("IUB", v); }
@@ -229,10 +236,25 @@ class PlayerPrefsManager {
     std::vector<int> numberOfLevelsInArea;
 
   private:
+    // What a stored number may be, where the game's arithmetic needs it: prices are never below
+    // nothing, a port is a port, growth factors and divisors are bounded so no product the game makes
+    // of them leaves its type, and a float is finite. The shipped balance, and whatever play writes,
+    // lies inside every range (the boss factor and the boss's remaining share may go below zero as
+    // the boss fights go). Amounts, levels and timestamps take any 32-bit value: the wallet
+    // saturates, and the sums made of them are 64-bit.
+    static constexpr int kMost = 2147483647;
+    static constexpr float kLeastMultiplierF = 0.001f, kMostMultiplierF = 1000.0f;
+    static constexpr float kMostGrowth = 10.0f;
+    static constexpr float kLeastDivisor = 0.001f;
+    static constexpr float kMostFactor = 1.0e9f;
+
     int Int(std::string_view key, int fallback) const { return store_.GetInt(key).value_or(fallback); }
     float Float(std::string_view key, float fallback) const {
         return store_.GetFloat(key).value_or(fallback);
     }
+    // A stored value outside least..most is damage: it reads as the default, and the line says so.
+    int IntIn(std::string_view key, int fallback, int least, int most) const;
+    float FloatIn(std::string_view key, float fallback, float least, float most) const;
     std::string String(std::string_view key, const std::string& fallback) const {
         return store_.GetString(key).value_or(fallback);
     }

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "platform/JsonInput.h"
 #include "platform/ScrollRect.h"
 
 namespace bv {
@@ -120,12 +121,13 @@ const nlohmann::json* LayoutLibrary::Document(const std::string& layoutName, std
         if (error) *error = "layout file " + path + " is missing or unreadable";
         return nullptr;
     }
-    auto doc = nlohmann::json::parse(*text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        if (error) *error = "layout file " + path + " is not valid JSON";
+    JsonInputError why;
+    auto doc = ParseJsonInput(*text, &why);
+    if (!doc || !doc->is_object()) {
+        if (error) *error = "layout file " + path + " " + (doc ? "is not a JSON object" : why.Describe());
         return nullptr;
     }
-    return &cache_.emplace(layoutName, std::move(doc)).first->second;
+    return &cache_.emplace(layoutName, std::move(*doc)).first->second;
 }
 
 bool LayoutLibrary::ExpandIncludes(nlohmann::json& node, int depth, std::string* error) {

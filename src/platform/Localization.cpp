@@ -1,14 +1,18 @@
 #include "platform/Localization.h"
 
-#include <nlohmann/json.hpp>
+#include "platform/JsonInput.h"
 
 namespace bv {
 
-bool Localization::LoadLanguage(const std::string& language, std::string_view json) {
-    auto parsed = nlohmann::json::parse(json, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) return false;
+bool Localization::LoadLanguage(const std::string& language, std::string_view json, std::string* why) {
+    JsonInputError error;
+    auto parsed = ParseJsonInput(json, &error);
+    if (!parsed || !parsed->is_object()) {
+        if (why) *why = parsed ? "is not a JSON object" : error.Describe();
+        return false;
+    }
     auto& table = tables_[language];
-    for (auto it = parsed.begin(); it != parsed.end(); ++it)
+    for (auto it = parsed->begin(); it != parsed->end(); ++it)
         if (it.value().is_string()) table[it.key()] = it.value().get<std::string>();
     return true;
 }

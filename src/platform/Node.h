@@ -230,8 +230,10 @@ T* Node::GetComponent() const {
     for (auto& c : components_) {
         // Most lookups name the component's own class: that needs no walk of the class tree, and
         // a class no other may derive from needs nothing else.
-        if constexpr (std::is_base_of_v<Component, T>)
-            if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+        if constexpr (std::is_base_of_v<Component, T>) {
+            const Component& component = *c;
+            if (typeid(component) == typeid(T)) return static_cast<T*>(c.get());
+        }
         if constexpr (!std::is_base_of_v<Component, T> || !std::is_final_v<T>)
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
     }

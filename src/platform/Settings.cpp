@@ -1,5 +1,7 @@
 #include "platform/Settings.h"
 
+#include "platform/JsonInput.h"
+
 namespace bv {
 
 void Settings::Merge(const nlohmann::json& object) {
@@ -8,11 +10,11 @@ void Settings::Merge(const nlohmann::json& object) {
 }
 
 void Settings::SetFromText(std::string_view name, std::string_view value) {
-    auto parsed = nlohmann::json::parse(value, nullptr, false);
-    if (parsed.is_discarded() || parsed.is_object() || parsed.is_array())
+    auto parsed = ParseJsonInput(value);
+    if (!parsed || parsed->is_object() || parsed->is_array())
         values_[std::string(name)] = std::string(value);
     else
-        values_[std::string(name)] = parsed;
+        values_[std::string(name)] = std::move(*parsed);
 }
 
 std::string Settings::GetString(std::string_view name, std::string_view fallback) const {
@@ -22,19 +24,25 @@ std::string Settings::GetString(std::string_view name, std::string_view fallback
     return it->dump();
 }
 
+std::optional<long long> Settings::DigitsOf(const nlohmann::json& value) {
+    if (!value.is_string()) return std::nullopt;
+    const std::string& text = value.get_ref<const std::string&>();
+    try {
+        std::size_t used = 0;
+        long long v = std::stoll(text, &used);
+        if (used == text.size()) return v;
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
 long long Settings::GetInt(std::string_view name, long long fallback) const {
     auto it = values_.find(std::string(name));
     if (it == values_.end()) return fallback;
-    if (it->is_number()) return it->get<long long>();
-    if (it->is_string()) {
-        try {
-            std::size_t used = 0;
-            long long v = std::stoll(it->get<std::string>(), &used);
-            if (used == it->get<std::string>().size()) return v;
-        } catch (...) {
-        }
-    }
-    return fallback;
+    // An unsigned value past the signed range keeps its bits, as the seed has always been read.
+    if (it->is_number_unsigned()) return static_cast<long long>(it->get<std::uint64_t>());
+    if (it->is_number()) return JsonWhole<long long>(*it).value_or(fallback);
+    return DigitsOf(*it).value_or(fallback);
 }
 
 double Settings::GetDouble(std::string_view name, double fallback) const {

@@ -380,7 +380,7 @@ struct State {
 // Zones are placed again only when something tells that they may stand elsewhere: their node (or a
 // node above it) changed where it stands, or the zone itself changed. A level's ranges and traps
 // stand still, and a step does not look at them.
-struct TriggerZones::Impl : PlacementWatcher {
+struct TriggerZones::Impl final : PlacementWatcher {
     // In the order they were added, which is also increasing id order. Removed zones stay (marked)
     // until the next step begins, so a step's indices and the pointers handed to listeners hold
     // for the whole step.

@@ -46,8 +46,9 @@ bool GameApp::Boot(std::string* error) {
     for (const char* lang : {"en", "fa"}) {
         std::string path = std::string("i18n/") + lang + ".json";
         auto text = services_.assets.ReadText(path);
-        if (!text || !localization_.LoadLanguage(lang, *text)) {
-            if (error) *error = "localisation file " + path + (text ? " is not a JSON object" : " is missing");
+        std::string why = "is missing";
+        if (!text || !localization_.LoadLanguage(lang, *text, &why)) {
+            if (error) *error = "localisation file " + path + " " + why;
             return false;
         }
     }

@@ -154,8 +154,8 @@ void GameManager::InitLevel() {
                        " round " + std::to_string(CurrentRoundNumberInArea));
     }
     if (CurrentLevelNumberInArea == 1 && Prefs().LastPassedLevel() < currentLevelNumber &&
-        EnergyAmount() > 20 * towerSpawnerCost)
-        SetEnergyAmount(10 * towerSpawnerCost);
+        EnergyAmount() > 20 * std::int64_t{towerSpawnerCost})
+        SetEnergyAmount(10 * std::int64_t{towerSpawnerCost});
     // The idle reward is granted here once it exists.
     Prefs().SetEnergyAmount(EnergyAmount());
     UpdageLevelNumbersUI();

@@ -101,7 +101,7 @@ class GameManager : public Component, public SessionState, public SceneBound {
     Routine LevelStartRoutine();
     Routine LevelPassedRoutine();
     Routine FightBossRoutine();
-    void RewardForKill(int amount);
+    void RewardForKill(std::int64_t amount);
     void SendLevelProgression(GAProgressionStatus status);
     void SendLevelEnergyEvents();
     void Notify(const char* term);

@@ -79,14 +79,14 @@ void GameManager::SpawnEnemies() {
 // --- kills ----------------------------------------------------------------------------------------
 
 void GameManager::RewardForKillingEnemy() {
-    RewardForKill(enemyKillingReward * energyMultiplier);
+    RewardForKill(std::int64_t{enemyKillingReward} * energyMultiplier);
 }
 
 void GameManager::RewardForKillingBoss() {
-    RewardForKill(towerSpawnerCost * energyMultiplier * 10);
+    RewardForKill(std::int64_t{towerSpawnerCost} * energyMultiplier * 10);
 }
 
-void GameManager::RewardForKill(int amount) {
+void GameManager::RewardForKill(std::int64_t amount) {
     AddEnergy(amount, false);
     GamePlaySourceEnergy += amount;
     auto at = Scene().hud.EnergyTextPosition();

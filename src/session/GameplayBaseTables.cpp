@@ -1,11 +1,14 @@
 #include "session/GameplayBaseTables.h"
 
+#include <cstdint>
 #include <exception>
+#include <limits>
 #include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/JsonInput.h"
 #include "platform/Log.h"
 #include "platform/Stores.h"
 
@@ -17,14 +20,32 @@ constexpr const char* kCostKey = "TowerSpawnerCost";
 constexpr const char* kRewardKey = "EnemyKillingReward";
 constexpr const char* kLevelsKey = "NumberOfLevelsInArea";
 
+// A price or a reward is never below nothing; the level loop multiplies them in 64 bits, so any
+// 32-bit one is safe.
+GameplayBaseTables::AreaRoundTable ReadAreaRoundTable(const nlohmann::json& doc) {
+    if (!doc.is_array()) throw NumberOutOfRange("expected a list of areas");
+    GameplayBaseTables::AreaRoundTable table;
+    for (const auto& area : doc) table.push_back(WholeList<int>(area, 0, std::numeric_limits<int>::max()));
+    return table;
+}
+
+// Every level number the game adds up from these must fit 32 bits, whatever the counts.
+std::vector<int> ReadLevelCounts(const nlohmann::json& doc) {
+    std::vector<int> counts = WholeList<int>(doc, 0, std::numeric_limits<int>::max());
+    std::int64_t total = 0;
+    for (int n : counts) total += n;
+    if (total > std::numeric_limits<int>::max()) throw NumberOutOfRange("the levels add up past 2147483647");
+    return counts;
+}
+
 // A stored table that cannot be read is as good as missing: the built-in one takes its place.
-template <typename Table>
-std::optional<Table> LoadTable(const KeyedStore& store, const char* key, Log& log) {
+template <typename Table, typename Read>
+std::optional<Table> LoadTable(const KeyedStore& store, const char* key, Log& log, Read read) {
     if (!store.HasKey(key)) return std::nullopt;
     std::optional<std::string> text = store.Get(key);
     if (!text) return std::nullopt;
     try {
-        return nlohmann::json::parse(*text).get<Table>();
+        return read(ParseJsonInputOrThrow(*text));
     } catch (const std::exception& e) {
         log.Error(std::string("LoadGamePlayBaseValues Exception: ") + key + ": " + e.what());
         return std::nullopt;
@@ -86,9 +107,9 @@ std::vector<int> GameplayBaseTables::BuiltInNumberOfLevelsInArea(bool devMarket)
 }
 
 void GameplayBaseTables::Load(KeyedStore& store, bool firstRun, bool devMarket, Log& log) {
-    auto cost = LoadTable<AreaRoundTable>(store, kCostKey, log);
-    auto reward = LoadTable<AreaRoundTable>(store, kRewardKey, log);
-    auto levels = LoadTable<std::vector<int>>(store, kLevelsKey, log);
+    auto cost = LoadTable<AreaRoundTable>(store, kCostKey, log, ReadAreaRoundTable);
+    auto reward = LoadTable<AreaRoundTable>(store, kRewardKey, log, ReadAreaRoundTable);
+    auto levels = LoadTable<std::vector<int>>(store, kLevelsKey, log, ReadLevelCounts);
     TakeOrRebuild(towerSpawnerCostList, std::move(cost), firstRun, BuiltInTowerSpawnerCost(), firstInit);
     TakeOrRebuild(enemyKillingRewardList, std::move(reward), firstRun, BuiltInEnemyKillingReward(),
                   firstInit);

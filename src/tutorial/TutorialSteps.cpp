@@ -2,6 +2,8 @@
 // what a tap on the highlight does), and the steps' own work. Steps 0 to 10 teach the board on
 // levels 1 to 5; 100 to 18 the chest's claim and the card upgrades; 40 to 42 the Break race after
 // the area-6 chest.
+#include <cstdint>
+
 #include "board/PositionManager.h"
 #include "board/TowerManager.h"
 #include "cards/CardManager.h"
@@ -98,7 +100,7 @@ void TutorialManager::Step3() {
 
 // Let the wave come until there is enough for the next lesson.
 void TutorialManager::Step4() {
-    if (Scene().session.EnergyAmount() + 4 * Weight() < 32) return;
+    if (std::int64_t{Scene().session.EnergyAmount()} + 4 * Weight() < 32) return;
     Scene().session.PausePlay();
     GoTo(5, true);
 }

@@ -8,7 +8,11 @@
 
 #include "app/AppHost.h"
 #include "app/Driver.h"
+#include "app/DriverCommand.h"
 #include "backend/ScratchFolder.h"
+#include "platform/JsonInput.h"
+#include "platform/Stores.h"
+#include "support/DeepJson.h"
 
 namespace bv {
 namespace {
@@ -76,6 +80,43 @@ TEST_F(DriverLimits, TimeOutOfBoundsIsAnErrorAndNothingRuns) {
     EXPECT_EQ(Wall(), wall);
     EXPECT_TRUE(driver_.Execute("wallclock +315576000")) << "ten years is the most, and allowed";
     EXPECT_EQ(Wall(), wall + 315576000);
+}
+
+TEST_F(DriverLimits, NumbersNoFieldHoldsAreErrorsNotCrashes) {
+    PrefStore& prefs = host_.App().Services().storage.Prefs();
+    const char* refused[] = {
+        "pref set F float 1e300",     "pref set F float -1e39",
+        "pref set I int 2147483648",  "pref set I int 1.5",
+        "pref set I int -2147483649", "tap IconMessagePopup/label/99999999999999999999999",
+    };
+    for (const char* line : refused) {
+        out_.str("");
+        EXPECT_FALSE(driver_.Execute(line)) << line;
+        EXPECT_EQ(out_.str().rfind("{\"error\":", 0), 0u) << line << ": " << out_.str();
+    }
+    EXPECT_FALSE(prefs.HasKey("F"));
+    EXPECT_FALSE(prefs.HasKey("I"));
+    out_.str("");
+    EXPECT_TRUE(driver_.Execute("node IconMessagePopup/button/18446744073709551616"));
+    EXPECT_NE(out_.str().find("\"exists\":false"), std::string::npos) << out_.str();
+    EXPECT_TRUE(driver_.Execute("pref set F float 3.4e38"));
+    EXPECT_EQ(prefs.GetFloat("F"), 3.4e38f);
+    EXPECT_TRUE(driver_.Execute("pref set I int -2147483648"));
+    EXPECT_EQ(prefs.GetInt("I"), INT32_MIN);
+}
+
+TEST_F(DriverLimits, DeepJsonIsRefusedBySetAndShownAsTextByGet) {
+    const std::string deep = testing::NestedArrays(testing::kStackBreakingDepth);
+    EXPECT_FALSE(driver_.Execute("store set Deep " + deep));
+    EXPECT_EQ(out_.str(), "{\"error\":\"store set: the value nests deeper than 256 levels\"}\n");
+    EXPECT_FALSE(host_.App().Services().storage.Keyed().HasKey("Deep"));
+    // A record that got into the store another way is shown as the text it is.
+    host_.App().Services().storage.Keyed().Set("Deep", deep);
+    out_.str("");
+    EXPECT_TRUE(driver_.Execute("store get Deep"));
+    auto shown = nlohmann::json::parse(out_.str());
+    EXPECT_EQ(shown["value"], deep);
+    EXPECT_TRUE(driver_.Execute("store set Fine " + testing::NestedArrays(kMaxJsonDepth)));
 }
 
 }  // namespace

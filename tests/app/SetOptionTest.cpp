@@ -2,6 +2,7 @@
 // its default, is said, and a seed that is not one is refused rather than clamped.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "app/AppHost.h"
@@ -86,6 +87,57 @@ TEST(SetOption, AnUnusableValueLeavesTheEarlierOne) {
     std::string error;
     ASSERT_TRUE(host.Start(&error)) << error;
     EXPECT_EQ(host.GetSettings().GetInt("START_TIME"), 1800000000);
+}
+
+TEST(SetOption, WindowNumbersAnIntDoesNotHoldOrNoTimeAreErrorsNotWrapped) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--bench-frames", "4294967297"},
+        {"--fps-cap", "99999999999999999999"},
+        {"--window", "4294967396x960"},
+        {"--after", "nan"},
+        {"--after", "inf"},
+        {"--after", "1e300"},
+    };
+    for (auto args : bad) {
+        args.insert(args.begin(), "brimvale");
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        std::string error;
+        EXPECT_FALSE(ParseCommandLine(static_cast<int>(argv.size()), argv.data(), Program::Window, &error))
+            << args[1] << " " << args[2];
+        EXPECT_NE(error.find(args[1]), std::string::npos) << error;
+    }
+    std::vector<std::string> good = {"brimvale", "--bench-frames", "2147483647", "--after", "86400"};
+    std::vector<char*> argv;
+    for (auto& a : good) argv.push_back(a.data());
+    std::string error;
+    auto options = ParseCommandLine(static_cast<int>(argv.size()), argv.data(), Program::Window, &error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->benchFrames, 2147483647);
+}
+
+TEST(SetOption, NumbersInASettingsFileThatNoFieldHoldsGiveTheDefault) {
+    struct Case {
+        const char* text;
+        std::int32_t startsAt;
+    };
+    const Case cases[] = {
+        {R"({"START_TIME": 1e300})", 1767225600},
+        {R"({"START_TIME": 2147483648})", 1767225600},
+        {R"({"START_TIME": -1})", 1767225600},
+        {R"({"START_TIME": 18446744073709551615})", 1767225600},
+        {R"({"START_TIME": 2147483647, "SEED": 1e300, "BOT_STALL_LEVELS": -1e300})", 2147483647},
+    };
+    for (const auto& c : cases) {
+        testing::ScratchFolder folder{"set-option"};
+        testing::WriteFile(folder / "settings.json", c.text);
+        CommandLine options;
+        options.profile = folder.Path().string();
+        AppHost host(options, true);
+        std::string error;
+        ASSERT_TRUE(host.Start(&error)) << c.text << ": " << error;
+        EXPECT_EQ(host.App().Services().clock.NowUtcSeconds(), c.startsAt) << c.text;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "backend/ScratchFolder.h"
 #include "backend/native/SettingsFiles.h"
+#include "support/DeepJson.h"
 
 namespace bv {
 namespace {
@@ -44,6 +45,8 @@ struct BadFile {
 
 class BadSettingsFile : public ::testing::TestWithParam<BadFile> {};
 
+const std::string kDeepFile = "{\"LANGUAGE\": " + testing::NestedArrays(testing::kStackBreakingDepth) + "}";
+
 TEST_P(BadSettingsFile, FailsNamingTheFileAndMergesNothing) {
     ScratchFolder folder("settings");
     auto path = folder / "settings.json";
@@ -67,7 +70,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadSettingsFile,
                                            BadFile{"OptionalButNotJson", "market=Test", false},
                                            BadFile{"Empty", "", true},
                                            BadFile{"ArrayNotObject", "[1, 2]", true},
-                                           BadFile{"PlainString", "\"Test\"", false}),
+                                           BadFile{"PlainString", "\"Test\"", false},
+                                           BadFile{"NestedTooDeep", kDeepFile.c_str(), false},
+                                           BadFile{"NumberPastADouble", "{\"START_TIME\": 1e400}", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SettingsFiles, AMalformedFileIsPlacedByLineAndColumnNeverQuoted) {

@@ -133,7 +133,7 @@ std::vector<Prop> AllProperties() {
 
 // A value no default equals.
 Value SampleFor(const Prop& p) {
-    if (std::holds_alternative<int>(p.fallback)) return 4242;
+    if (std::holds_alternative<int>(p.fallback)) return 42;  // one every property holds: a level too
     if (std::holds_alternative<float>(p.fallback)) return 0.75f;
     if (std::holds_alternative<bool>(p.fallback)) return !std::get<bool>(p.fallback);
     return std::string("Darya");

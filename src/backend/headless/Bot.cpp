@@ -106,7 +106,8 @@ bool Bot::StartAt(int level, std::string* error) {
     // first levels, and from level 9 on the first boss chest's card lesson, which showed the cards
     // button (the lessons of the shop and the boosters come later, from level 15 on).
     const int lessonStep = level >= 13 ? 19 : level >= 9 ? 16 : level >= 3 ? 100 : 0;
-    if (lessonStep > 0 && StepOrder(prefs.TutorialStep()) < StepOrder(lessonStep)) prefs.SetTutorialStep(lessonStep);
+    if (lessonStep > 0 && StepOrder(prefs.TutorialStep()) < StepOrder(lessonStep))
+        prefs.SetTutorialStep(lessonStep);
     if (level >= 9) prefs.SetShowCardViewButton(true);
     if (!host_.restart(error)) return false;
     game = host_.app().Game();
@@ -121,8 +122,7 @@ Bot::Outcome Bot::Play(int firstLevel, int lastLevel) {
     Outcome out;
     firstLevel = std::max(firstLevel, kFirstPlayableLevel);
     lastLevel = std::max(lastLevel, firstLevel);
-    stallAttempts = static_cast<int>(
-        std::max<long long>(1, host_.app().Services().settings.GetInt("BOT_STALL_LEVELS", stallAttempts)));
+    stallAttempts = host_.app().Services().settings.GetWhole("BOT_STALL_LEVELS", stallAttempts, 1);
     out.firstLevel = firstLevel;
     out.lastLevel = lastLevel;
     out.highestPassed = firstLevel - 1;

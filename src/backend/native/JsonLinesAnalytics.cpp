@@ -10,7 +10,8 @@ JsonLinesAnalytics::~JsonLinesAnalytics() {
 
 void JsonLinesAnalytics::Send(const nlohmann::ordered_json& event) {
     if (!file_) return;
-    std::string line = event.dump() + "\n";
+    // A name typed by the player or read from a damaged store may not be UTF-8; the line still goes.
+    std::string line = event.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
     std::fwrite(line.data(), 1, line.size(), file_);
     std::fflush(file_);
 }

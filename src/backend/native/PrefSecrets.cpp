@@ -8,8 +8,10 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 
 #include "backend/native/PrefSeal.h"
+#include "platform/JsonInput.h"
 
 namespace bv {
 
@@ -49,9 +51,10 @@ bool EnsurePrefSecrets(const std::string& profileDir, Settings& settings, std::s
         return false;
     }
     nlohmann::json doc = nlohmann::json::object();
-    if (std::ifstream in(path); in) {
-        doc = nlohmann::json::parse(in, nullptr, false);
-        if (doc.is_discarded() || !doc.is_object()) doc = nlohmann::json::object();
+    if (std::ifstream in(path, std::ios::binary); in) {
+        std::ostringstream text;
+        text << in.rdbuf();
+        if (auto parsed = ParseJsonInput(text.str()); parsed && parsed->is_object()) doc = std::move(*parsed);
     }
     if (!settings.Has("PREFS_PASSWORD")) doc["PREFS_PASSWORD"] = SecureLetters(1) + "-" + SecureLetters(8);
     if (!settings.Has("PREFS_SALT")) doc["PREFS_SALT"] = SecureLetters(8);

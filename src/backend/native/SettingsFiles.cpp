@@ -9,6 +9,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/JsonInput.h"
+
 namespace bv {
 
 namespace {
@@ -52,12 +54,15 @@ bool LoadSettingsFile(const std::string& path, bool required, Settings& into, st
     text << in.rdbuf();
     if (in.bad()) return fail("The settings file " + path + " cannot be read");
 
-    nlohmann::json parsed;
-    try {
-        parsed = nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        return fail("The settings file " + path + " is not valid JSON at " + PlaceOf(text.str(), e.byte));
+    JsonInputError why;
+    std::optional<nlohmann::json> doc = ParseJsonInput(text.str(), &why);
+    if (!doc) {
+        if (why.kind == JsonInputError::Kind::Syntax)
+            return fail("The settings file " + path + " is not valid JSON at " +
+                        PlaceOf(text.str(), why.byte));
+        return fail("The settings file " + path + " " + why.Describe());
     }
+    const nlohmann::json& parsed = *doc;
     if (!parsed.is_object())
         return fail("The settings file " + path + " must hold a JSON object of names and values");
     unsigned mode = 0;
