@@ -34,6 +34,8 @@ GameApp::GameApp(GameServices services)
 
 GameApp::~GameApp() {
     // The scene's managers may still write on their way out; keep what they wrote.
+    // The market outlives the scene: it must no longer pay unclaimed purchases to the shop going.
+    if (iab_) iab_->SetGrantForUnclaimed(nullptr);
     world_.ClearScene();
     scene_.reset();
     iab_.reset();
@@ -100,6 +102,8 @@ bool GameApp::Boot(std::string* error) {
 }
 
 bool GameApp::LoadScene(const std::string& sceneName, std::string* error) {
+    // The market outlives the scene: it must no longer pay unclaimed purchases to the shop going.
+    if (iab_) iab_->SetGrantForUnclaimed(nullptr);
     world_.ClearScene();
     scene_.reset();
     popups_.SetCanvas(nullptr);

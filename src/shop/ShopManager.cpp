@@ -351,7 +351,6 @@ void ShopManager::Start() {
 }
 
 void ShopManager::OnDestroy() {
-    iab_.SetGrantForUnclaimed(nullptr);
     subscriptions_.clear();
 }
 
