@@ -28,15 +28,6 @@ void Show(Node* n, bool visible) {
     if (n) n->SetActive(visible);
 }
 
-void SetText(Node* n, const std::string& text) {
-    if (!n) return;
-    if (!n->text) n->text = TextPart{};
-    if (n->text->text == text && n->text->term.empty()) return;
-    n->text->term.clear();
-    n->text->text = text;
-    n->Touch();
-}
-
 void SetTerm(Node* n, const std::string& term) {
     if (!n) return;
     if (!n->text) n->text = TextPart{};
@@ -256,21 +247,21 @@ void Card::UpdateUI() {
     Show(Part("TextLevel"), upgradable || max);
     SetFill(Part("Bar"), progress);
     SetFill(Part("BarGreen"), progress);
-    SetText(Part("TextBar"), ProgressTextValue());
+    SetNodeText(Part("TextBar"), ProgressTextValue());
     Show(Part("BarGreen"), progress >= 1 && !max);
     Show(Part("UpgradeArrow"), progress >= 1 && !max && !chestMode);
 
     Node* level = Part("TextLevel");
     const auto& loc = scene_.app.localization;
     if (!isTowerCard) {
-        SetText(level,
-                loc.Get("Level abb") + " " + std::to_string(scene_.cards.GetCardUpgradeLevel(cardName)));
+        SetNodeText(level,
+                    loc.Get("Level abb") + " " + std::to_string(scene_.cards.GetCardUpgradeLevel(cardName)));
         SetColor(level, RarityColor(cardRarity));
     } else if (GetGainedCards() < GetUpgradeRequiredCard()) {
-        SetText(level, NumberToDisplayText(GetPowerValue()));
+        SetNodeText(level, NumberToDisplayText(GetPowerValue()));
         SetColor(level, RarityColor(cardRarity));
     } else {
-        SetText(level, NumberToDisplayText(GetTotalUpgradePowerValue()));
+        SetNodeText(level, NumberToDisplayText(GetTotalUpgradePowerValue()));
         SetColor(level, kGreen);
     }
     Show(Part("BarYellow"), max);

@@ -30,14 +30,6 @@ namespace bv {
 
 namespace {
 
-void SetText(Node* n, const std::string& text) {
-    if (!n) return;
-    if (!n->text) n->text = TextPart{};
-    n->text->term.clear();
-    n->text->text = text;
-    n->Touch();
-}
-
 const char* CardSound(Rarity rarity) {
     switch (rarity) {
         case Rarity::Common:
@@ -318,8 +310,8 @@ void ChestManager::ShowChest() {
         card.chestModePropertiesUI = true;
         card.chestOpenCardUI = true;
         Node& node = card.GetNode();
-        SetText(node.Find("CardNum"), "");
-        SetText(node.Find("Value"), "");
+        SetNodeText(node.Find("CardNum"), "");
+        SetNodeText(node.Find("Value"), "");
         if (card.IsCardLocked()) {
             if (Node* mark = node.Find("ImageNew")) mark->SetActive(true);
             auto& towers = scene.towers;
@@ -327,12 +319,12 @@ void ChestManager::ShowChest() {
                 towers.GetActiveTowers().size() <= 3)
                 towers.ChangeActiveTower(card.towerRace, card.towerType);
         }
-        if (amount > 1) SetText(node.Find("CardNum"), "x" + std::to_string(amount));
+        if (amount > 1) SetNodeText(node.Find("CardNum"), "x" + std::to_string(amount));
         if (definition->cardName == CardName::Energy) {
-            SetText(node.Find("Value"), std::to_string(scene.session.EnergyCardAmount()));
+            SetNodeText(node.Find("Value"), std::to_string(scene.session.EnergyCardAmount()));
         } else if (definition->cardName == CardName::Coin) {
-            SetText(node.Find("CardNum"), "");
-            SetText(node.Find("Value"), NumberToDisplayText(amount));
+            SetNodeText(node.Find("CardNum"), "");
+            SetNodeText(node.Find("Value"), NumberToDisplayText(amount));
         }
         card.UpdateUI();
         ShowCard(definition->cardRarity, amount, amount, card);

@@ -12,14 +12,6 @@ namespace bv {
 
 namespace {
 
-void SetText(Node* node, const std::string& value) {
-    if (!node) return;
-    if (!node->text) node->text = TextPart{};
-    node->text->term.clear();
-    node->text->text = value;
-    node->Touch();
-}
-
 void SetShown(Node* node, bool shown) {
     if (node) node->SetActive(shown);
 }
@@ -60,9 +52,9 @@ HudView::HudView(Node& scene, SessionState& session, Wallet& wallet, const Local
         }));
     subscriptions_.push_back(session_.AreaChanged.Subscribe([this] { ShowArea(); }));
     subscriptions_.push_back(session_.TowerSpawnerCostChanged.Subscribe(
-        [this] { SetText(towerSpawnerCostText_, std::to_string(session_.towerSpawnerCost)); }));
+        [this] { SetNodeText(towerSpawnerCostText_, std::to_string(session_.towerSpawnerCost)); }));
     subscriptions_.push_back(session_.TowerSpawnerLevelShown.Subscribe(
-        [this](int level) { SetText(towerCreatorLevelText_, std::to_string(level)); }));
+        [this](int level) { SetNodeText(towerCreatorLevelText_, std::to_string(level)); }));
     subscriptions_.push_back(
         session_.UpgradableCardsChanged.Subscribe([this](int count) { ShowUpgradableCards(count); }));
     subscriptions_.push_back(
@@ -79,14 +71,14 @@ std::optional<Vec2> HudView::EnergyTextPosition() const {
 }
 
 void HudView::ShowEnergy() {
-    SetText(energyText_, NumberToDisplayText(wallet_.Energy()));
+    SetNodeText(energyText_, NumberToDisplayText(wallet_.Energy()));
 }
 
 void HudView::ShowAmount(Currency currency, std::int32_t before, std::int32_t after) {
     if (currency == Currency::Energy) return;
     const bool coins = currency == Currency::Coin;
     const PickupType type = coins ? PickupType::Coin : PickupType::Gem;
-    SetText(coins ? cardsCoinText_ : cardsGemText_, ExactText(type));
+    SetNodeText(coins ? cardsCoinText_ : cardsGemText_, ExactText(type));
     Node* const counted[] = {coins ? shopCoinText_ : shopGemText_, coins ? hudCoinText_ : hudGemText_};
     for (Node* text : counted)
         if (text) IncrementalTextAdd(before, after, *text, type);
@@ -111,7 +103,7 @@ void HudView::IncrementalTextAdd(std::int64_t first, std::int64_t last, Node& te
     // An older count must not write over the newer amount.
     StopRoutine(it->routine);
     if (last - first <= kCountAbove) {
-        SetText(&text, ExactText(type));
+        SetNodeText(&text, ExactText(type));
         return;
     }
     it->routine = StartRoutine(CountUp(first, (last - first) / kCountSteps, &text, type));
@@ -120,20 +112,20 @@ void HudView::IncrementalTextAdd(std::int64_t first, std::int64_t last, Node& te
 Routine HudView::CountUp(std::int64_t first, std::int64_t step, Node* text, PickupType type) {
     for (int i = 0; i < kCountSteps; ++i) {
         first += step;
-        SetText(text, NumberToDisplayText(static_cast<double>(first)));
+        SetNodeText(text, NumberToDisplayText(static_cast<double>(first)));
         co_await Wait(kCountStepSeconds);
     }
-    SetText(text, ExactText(type));
+    SetNodeText(text, ExactText(type));
 }
 
 void HudView::ShowArea() {
-    SetText(areaText_, localization_.Get("Area") + " " + std::to_string(session_.currentArea));
-    SetText(lastLevelText_, std::to_string(session_.LastTotalLevelNumber));
+    SetNodeText(areaText_, localization_.Get("Area") + " " + std::to_string(session_.currentArea));
+    SetNodeText(lastLevelText_, std::to_string(session_.LastTotalLevelNumber));
 }
 
 void HudView::ShowUpgradableCards(int count) {
     SetShown(cardUpgradeHint_, count > 0);
-    SetText(cardUpgradeHintText_, std::to_string(count));
+    SetNodeText(cardUpgradeHintText_, std::to_string(count));
 }
 
 void HudView::ShowMainButtons(bool shop, bool cards) {
@@ -156,7 +148,7 @@ void HudView::ShowLevelStrip(const LevelStrip& strip) {
             text->Touch();
         }
         if (!model.shown) continue;
-        SetText(text, model.number);
+        SetNodeText(text, model.number);
         if (!model.sprite.empty()) {
             if (!box->image) box->image = ImagePart{};
             box->image->sprite = model.sprite;

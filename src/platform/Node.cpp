@@ -186,4 +186,13 @@ std::string Node::DisplayText(const Localization* loc) const {
     return text->text;
 }
 
+void SetNodeText(Node* node, const std::string& text) {
+    if (!node) return;
+    if (!node->text) node->text = TextPart{};
+    if (node->text->text == text && node->text->term.empty()) return;
+    node->text->term.clear();
+    node->text->text = text;
+    node->Touch();
+}
+
 }  // namespace bv

@@ -210,6 +210,10 @@ class Node {
     std::vector<std::unique_ptr<Component>> components_;
 };
 
+// Shows a literal text on a node (giving it a text part when it has none), dropping any term; a node
+// that already shows it is left untouched.
+void SetNodeText(Node* node, const std::string& text);
+
 }  // namespace bv
 
 #include "platform/Component.h"

@@ -25,15 +25,6 @@ namespace bv {
 
 namespace {
 
-void SetText(Node* n, const std::string& text) {
-    if (!n) return;
-    if (!n->text) n->text = TextPart{};
-    if (n->text->text == text && n->text->term.empty()) return;
-    n->text->term.clear();
-    n->text->text = text;
-    n->Touch();
-}
-
 void SetShown(Node* n, bool shown) {
     if (n && n->ActiveSelf() != shown) n->SetActive(shown);
 }
@@ -85,14 +76,14 @@ void ShopManager::BuildView(Popup& view) {
         BindButton(root, Numbered("gemButton", p.number).c_str(), [this, p] { PurchasePackage(p.product); });
         BindButton(root, Numbered("gemButton", p.number, "Off").c_str(),
                    [this, p] { PurchaseDiscountedPackage(p.number); });
-        SetText(root.Find(Numbered("gemPackage", p.number, "Amount")), std::to_string(p.gems));
-        SetText(root.Find(Numbered("discountedPackage", p.number, "Amount")), std::to_string(p.gems));
+        SetNodeText(root.Find(Numbered("gemPackage", p.number, "Amount")), std::to_string(p.gems));
+        SetNodeText(root.Find(Numbered("discountedPackage", p.number, "Amount")), std::to_string(p.gems));
     }
     for (const GemToCoin& c : kGemToCoin) {
         BindButton(root, Numbered("gem2Coin", c.number, "Button").c_str(),
                    [this, c] { ConvertGemToCoin(c.number); });
-        SetText(root.Find(Numbered("gem2Coin", c.number, "Price")), std::to_string(c.gems));
-        SetText(root.Find(Numbered("gem2Coin", c.number, "Amount")), std::to_string(c.coins));
+        SetNodeText(root.Find(Numbered("gem2Coin", c.number, "Price")), std::to_string(c.gems));
+        SetNodeText(root.Find(Numbered("gem2Coin", c.number, "Amount")), std::to_string(c.coins));
     }
     // Persian reads from the right: the tiles of each row, and the icon beside each price, swap sides.
     if (Node* content = root.Find("content"); content && app_.localization.Language() == "fa") {
@@ -114,9 +105,9 @@ void ShopManager::BuildView(Popup& view) {
     view.onShown.push_back([this] {
         // The chest prices are preferences; the market's prices come when it is ready.
         Node& r = *ShopView()->root;
-        SetText(r.Find("basicChestPriceText"), std::to_string(app_.prefs.BasicChestCost()));
-        SetText(r.Find("powerChestPriceText"), std::to_string(app_.prefs.PowerChestCost()));
-        SetText(r.Find("ultraChestPriceText"), std::to_string(app_.prefs.UltraChestCost()));
+        SetNodeText(r.Find("basicChestPriceText"), std::to_string(app_.prefs.BasicChestCost()));
+        SetNodeText(r.Find("powerChestPriceText"), std::to_string(app_.prefs.PowerChestCost()));
+        SetNodeText(r.Find("ultraChestPriceText"), std::to_string(app_.prefs.UltraChestCost()));
         UpdateFreeChestTimer(app_.clock.NowUtcSeconds());
         StackSections();
         if (auto* h = r.GetComponent<ScrollViewHelper>()) h->EnableScrollRect();
@@ -169,9 +160,9 @@ bool ShopManager::WritePrices() {
         const auto full = static_cast<std::size_t>(p.product);
         const auto off = static_cast<std::size_t>(p.discounted);
         if (full < products.size())
-            SetText(ViewNode(Numbered("package", p.number, "PriceText")), products[full].price);
+            SetNodeText(ViewNode(Numbered("package", p.number, "PriceText")), products[full].price);
         if (off < products.size())
-            SetText(ViewNode(Numbered("discountedPackage", p.number, "PriceText")), products[off].price);
+            SetNodeText(ViewNode(Numbered("discountedPackage", p.number, "PriceText")), products[off].price);
     }
     return true;
 }
@@ -324,7 +315,7 @@ void ShopManager::UpdateFreeChestTimer(int nowUtcSeconds) {
     freeChestTimeRemaining_ = wait.remaining;
     ShowFreeChestReady(freeChestTimeRemaining_ == 0);
     if (freeChestTimeRemaining_ > 0)
-        SetText(ViewNode("textFreeChestRemainingTime"), FormatCountdown(freeChestTimeRemaining_));
+        SetNodeText(ViewNode("textFreeChestRemainingTime"), FormatCountdown(freeChestTimeRemaining_));
 }
 
 void ShopManager::ShowFreeChestReady(bool ready) {
