@@ -7,6 +7,7 @@ class AudioManager;
 class AudioOutput;
 class Clock;
 class GameAnalyticsManager;
+class HttpClient;
 class IABManager;
 class KeyedStore;
 class LayoutLibrary;
@@ -45,6 +46,8 @@ struct AppContext {
     AdManager& ads;
     // The system's link opener (the host's, or one that only logs).
     Links& links;
+    // The process's HTTP client, polled by the app once a frame.
+    HttpClient& http;
 };
 
 }  // namespace bv

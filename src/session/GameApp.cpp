@@ -83,10 +83,26 @@ bool GameApp::Boot(std::string* error) {
         Quit();
         quitRequested_ = true;
     });
-    context_ = std::make_unique<AppContext>(AppContext{
-        world_, services_.log, services_.clock, services_.random, services_.settings, build_,
-        services_.storage.Keyed(), *prefs_, localization_, layouts_, popups_, services_.audio, *audio_,
-        gameAnalytics_, metrix_, *wallet_, *iab_, services_.ads ? *services_.ads : *ads_, links});
+    context_ = std::make_unique<AppContext>(AppContext{world_,
+                                                       services_.log,
+                                                       services_.clock,
+                                                       services_.random,
+                                                       services_.settings,
+                                                       build_,
+                                                       services_.storage.Keyed(),
+                                                       *prefs_,
+                                                       localization_,
+                                                       layouts_,
+                                                       popups_,
+                                                       services_.audio,
+                                                       *audio_,
+                                                       gameAnalytics_,
+                                                       metrix_,
+                                                       *wallet_,
+                                                       *iab_,
+                                                       services_.ads ? *services_.ads : *ads_,
+                                                       links,
+                                                       Http()});
     metrix_.levelNumber = [this] { return Game() ? Game()->currentLevelNumber : prefs_->CurrentLevel(); };
     iab_->levelNumber = metrix_.levelNumber;
     iab_->Start();
@@ -116,6 +132,10 @@ bool GameApp::LoadScene(const std::string& sceneName, std::string* error) {
     return true;
 }
 
+HttpClient& GameApp::Http() {
+    return services_.http ? *services_.http : offlineHttp_;
+}
+
 GameManager* GameApp::Game() {
     return scene_ ? &scene_->game : nullptr;
 }
@@ -126,6 +146,8 @@ GameManager* GameApp::Game() {
 // frames obey.
 void GameApp::Frame(Ticks dt) {
     if (paused_) return;
+    // Finished requests are delivered in the frame's input phase, before anything updates.
+    Http().Poll();
     world_.Frame(dt);
 }
 

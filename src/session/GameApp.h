@@ -11,6 +11,7 @@
 #include "platform/Audio.h"
 #include "platform/Billing.h"
 #include "platform/Clock.h"
+#include "platform/Http.h"
 #include "platform/Layout.h"
 #include "platform/Localization.h"
 #include "platform/Log.h"
@@ -54,6 +55,9 @@ struct GameServices {
     // links are only logged.
     AdManager* ads = nullptr;
     Links* links = nullptr;
+    // The HTTP client (remote configuration, internet probe, game server); without it every request
+    // fails at once, as without network. Polled at the start of every frame.
+    HttpClient* http = nullptr;
 };
 
 // The process: owns the world, the long-lived managers and the current scene. Built once per run;
@@ -103,8 +107,9 @@ public:
     // one is being replaced.
     SceneContext* Scene() { return scene_.get(); }
     GameManager* Game();
+    HttpClient& Http();
 
-private:
+  private:
     GameServices services_;
     BuildConstants build_;
     Localization localization_;
@@ -113,6 +118,7 @@ private:
     // world has gone.
     OfflineBilling offlineBilling_;
     OfflineAdNetwork offlineAds_;
+    OfflineHttp offlineHttp_;
     World world_;
     PopupManager popups_;
     GameAnalyticsManager gameAnalytics_;
