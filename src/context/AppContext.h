@@ -10,6 +10,7 @@ class GameAnalyticsManager;
 class HttpClient;
 class IABManager;
 class KeyedStore;
+class LeaderboardService;
 class LayoutLibrary;
 class Links;
 class Localization;
@@ -22,6 +23,7 @@ class Settings;
 class Wallet;
 class World;
 struct BuildConstants;
+struct LevelFlags;
 
 // The services that live for the whole process, built once by the app when it boots, in the order
 // they need each other. Scenes come and go around them; every scene's context starts from here.
@@ -48,6 +50,10 @@ struct AppContext {
     Links& links;
     // The process's HTTP client, polled by the app once a frame.
     HttpClient& http;
+    // The level manager's process-wide values.
+    LevelFlags& levelFlags;
+    // The game server's leaderboards (the one online feature).
+    LeaderboardService& leaderboard;
 };
 
 }  // namespace bv

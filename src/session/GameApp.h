@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "context/LevelFlags.h"
+#include "online/OfflineLeaderboard.h"
 #include "persistence/MarketConstants.h"
 #include "persistence/PlayerPrefsManager.h"
 #include "platform/AdNetwork.h"
@@ -58,6 +60,8 @@ struct GameServices {
     // The HTTP client (remote configuration, internet probe, game server); without it every request
     // fails at once, as without network. Polled at the start of every frame.
     HttpClient* http = nullptr;
+    // The game server's leaderboards; without it the leaderboard screen only fails to connect.
+    LeaderboardService* leaderboard = nullptr;
 };
 
 // The process: owns the world, the long-lived managers and the current scene. Built once per run;
@@ -119,6 +123,8 @@ public:
     OfflineBilling offlineBilling_;
     OfflineAdNetwork offlineAds_;
     OfflineHttp offlineHttp_;
+    OfflineLeaderboard offlineLeaderboard_;
+    LevelFlags levelFlags_;
     World world_;
     PopupManager popups_;
     GameAnalyticsManager gameAnalytics_;
