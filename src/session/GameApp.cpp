@@ -83,26 +83,29 @@ bool GameApp::Boot(std::string* error) {
         Quit();
         quitRequested_ = true;
     });
-    context_ = std::make_unique<AppContext>(AppContext{world_,
-                                                       services_.log,
-                                                       services_.clock,
-                                                       services_.random,
-                                                       services_.settings,
-                                                       build_,
-                                                       services_.storage.Keyed(),
-                                                       *prefs_,
-                                                       localization_,
-                                                       layouts_,
-                                                       popups_,
-                                                       services_.audio,
-                                                       *audio_,
-                                                       gameAnalytics_,
-                                                       metrix_,
-                                                       *wallet_,
-                                                       *iab_,
-                                                       services_.ads ? *services_.ads : *ads_,
-                                                       links,
-                                                       Http()});
+    context_ = std::make_unique<AppContext>(
+        AppContext{world_,
+                   services_.log,
+                   services_.clock,
+                   services_.random,
+                   services_.settings,
+                   build_,
+                   services_.storage.Keyed(),
+                   *prefs_,
+                   localization_,
+                   layouts_,
+                   popups_,
+                   services_.audio,
+                   *audio_,
+                   gameAnalytics_,
+                   metrix_,
+                   *wallet_,
+                   *iab_,
+                   services_.ads ? *services_.ads : *ads_,
+                   links,
+                   Http(),
+                   levelFlags_,
+                   services_.leaderboard ? *services_.leaderboard : offlineLeaderboard_});
     metrix_.levelNumber = [this] { return Game() ? Game()->currentLevelNumber : prefs_->CurrentLevel(); };
     iab_->levelNumber = metrix_.levelNumber;
     iab_->Start();
