@@ -17,7 +17,8 @@ namespace bv {
 
 namespace {
 
-constexpr BoosterType kBoosterOrder[3] = {BoosterType::AutoMerge, BoosterType::Attack2x, BoosterType::Energy2x};
+constexpr BoosterType kBoosterOrder[3] = {BoosterType::AutoMerge, BoosterType::Attack2x,
+                                          BoosterType::Energy2x};
 constexpr const char* kButtons[3] = {"autoMergeImage", "attack2xImage", "energy2xImage"};
 constexpr const char* kNames[3] = {"auto-merge", "attack 2x", "energy 2x"};
 constexpr const char* kAdScreen = "AdSandboxScreen";
@@ -132,8 +133,7 @@ bool Bot::TryTakeABreak() {
     if (!breakDue_ || !host_.moveWallClock) return false;
     GameApp& app = host_.app();
     SceneContext* scene = app.Scene();
-    if (!scene || !app.Popups().MainViewVisible() || !app.Popups().VisiblePopups().empty())
-        return false;
+    if (!scene || !app.Popups().MainViewVisible() || !app.Popups().VisiblePopups().empty()) return false;
     breakDue_ = false;
     const int wait = scene->shop.FreeChestTimeRemaining();
     if (wait <= 0) return false;

@@ -46,11 +46,12 @@ void BotReport::PrintHeader(std::ostream& out) {
 void BotReport::PrintRow(std::ostream& out, const LevelRecord& r) {
     char line[256];
     std::snprintf(line, sizeof line,
-                  "%5d %5d %-6s %-6s %-4s %7.1f %9d %10d %10s %10s %6d %6d %9s %7d %6d %6d %6d %5s\n", r.attempt,
-                  r.level, r.boss ? "Boss" : "Normal", r.enemyType.c_str(), r.passed ? "pass" : "fail",
-                  r.gameSeconds, r.energyEarned, r.energySpent, Figure(r.towerPower).c_str(),
-                  Figure(r.waveHealth).c_str(), r.towers, r.bestMergeLevel, BossColumn(r).c_str(), r.coins,
-                  r.gems, r.cardLevels, r.chestsOpened, BoosterColumn(r).c_str());
+                  "%5d %5d %-6s %-6s %-4s %7.1f %9d %10d %10s %10s %6d %6d %9s %7d %6d %6d %6d %5s\n",
+                  r.attempt, r.level, r.boss ? "Boss" : "Normal", r.enemyType.c_str(),
+                  r.passed ? "pass" : "fail", r.gameSeconds, r.energyEarned, r.energySpent,
+                  Figure(r.towerPower).c_str(), Figure(r.waveHealth).c_str(), r.towers, r.bestMergeLevel,
+                  BossColumn(r).c_str(), r.coins, r.gems, r.cardLevels, r.chestsOpened,
+                  BoosterColumn(r).c_str());
     out << line;
 }
 
@@ -74,11 +75,12 @@ void BotReport::PrintSummary(std::ostream& out, const Bot::Outcome& o) {
         ran[1] += r.attack2xOn;
         ran[2] += r.energy2xOn;
     }
-    std::snprintf(line, sizeof line,
-                  "boosters: ads watched auto-merge %d, attack 2x %d, energy 2x %d; levels run with them %d, %d, "
-                  "%d; free chests %d; breaks %d (%.1f h of wall clock)\n",
-                  o.boosterAds[0], o.boosterAds[1], o.boosterAds[2], ran[0], ran[1], ran[2], o.freeChests,
-                  o.breaks, o.breakSeconds / 3600);
+    std::snprintf(
+        line, sizeof line,
+        "boosters: ads watched auto-merge %d, attack 2x %d, energy 2x %d; levels run with them %d, %d, "
+        "%d; free chests %d; breaks %d (%.1f h of wall clock)\n",
+        o.boosterAds[0], o.boosterAds[1], o.boosterAds[2], ran[0], ran[1], ran[2], o.freeChests, o.breaks,
+        o.breakSeconds / 3600);
     out << line;
 }
 
@@ -94,12 +96,12 @@ bool BotReport::WriteCsv(const std::string& path, const std::vector<LevelRecord>
            "energy2x\n";
     for (const auto& r : levels) {
         char line[512];
-        std::snprintf(line, sizeof line, "%d,%d,%s,%s,%s,%.3f,%d,%d,%.6g,%.6g,%d,%d,%s,%d,%d,%d,%d,%d,%d,%d\n",
-                      r.attempt, r.level, r.boss ? "Boss" : "Normal", r.enemyType.c_str(),
-                      r.passed ? "pass" : "fail", r.gameSeconds, r.energyEarned, r.energySpent, r.towerPower,
-                      r.waveHealth, r.towers, r.bestMergeLevel,
-                      r.boss ? Format("%.4f", r.bossRemaining).c_str() : "", r.coins, r.gems, r.cardLevels,
-                      r.chestsOpened, r.autoMergeOn, r.attack2xOn, r.energy2xOn);
+        std::snprintf(line, sizeof line,
+                      "%d,%d,%s,%s,%s,%.3f,%d,%d,%.6g,%.6g,%d,%d,%s,%d,%d,%d,%d,%d,%d,%d\n", r.attempt,
+                      r.level, r.boss ? "Boss" : "Normal", r.enemyType.c_str(), r.passed ? "pass" : "fail",
+                      r.gameSeconds, r.energyEarned, r.energySpent, r.towerPower, r.waveHealth, r.towers,
+                      r.bestMergeLevel, r.boss ? Format("%.4f", r.bossRemaining).c_str() : "", r.coins,
+                      r.gems, r.cardLevels, r.chestsOpened, r.autoMergeOn, r.attack2xOn, r.energy2xOn);
         out << line;
     }
     out.close();
