@@ -3,8 +3,8 @@
 namespace bv {
 
 bool IsPlainFileName(const std::string& name) {
-    // 200 leaves room for the extension within the common 255-byte limit.
-    if (name.empty() || name.size() > 200 || name.find("..") != std::string::npos) return false;
+    if (name.empty() || name.size() > kMostFileNameBytes || name.find("..") != std::string::npos)
+        return false;
     for (unsigned char c : name)
         if (c < 0x20 || c == 0x7f || c == '/' || c == '\\' || c == ':') return false;
     return true;

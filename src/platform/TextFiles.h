@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace bv {
@@ -14,8 +15,11 @@ class TextFiles {
     virtual bool Append(const std::string& fileName, const std::string& text, std::string* why) = 0;
 };
 
-// A name with no folder in it: not empty, no separator of either kind, no "..", no NUL or other
-// control character, and short enough for any file system.
+// The common limit of a file name's length (Linux, the BSDs, Windows' NTFS in UTF-16 units).
+inline constexpr std::size_t kMostFileNameBytes = 255;
+
+// A name with no folder in it: not empty, no separator of either kind (nor a drive's colon), no
+// "..", no NUL or other control character, and no longer than kMostFileNameBytes.
 bool IsPlainFileName(const std::string& name);
 
 }  // namespace bv
