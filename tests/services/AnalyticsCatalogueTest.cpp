@@ -12,6 +12,8 @@
 #include "cards/CardCatalogue.h"
 #include "cards/CardManager.h"
 #include "cards/ChestManager.h"
+#include "context/AppContext.h"
+#include "context/LevelFlags.h"
 #include "context/Wallet.h"
 #include "persistence/PlayerPrefsManager.h"
 #include "services/MarketFixture.h"
@@ -661,6 +663,42 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, AnalyticsCatalogue, ::testing::ValuesIn(Cata
                          [](const ::testing::TestParamInfo<Row>& info) {
                              return std::string(info.param.name);
                          });
+
+}  // namespace
+}  // namespace bv
+
+namespace bv {
+namespace {
+
+// What the level manager's start does with Metrix, as the loader will call it.
+TEST(MetrixStart, SendsItsEventNamesTheStoreAndPutsTheReportedUserIdOnLaterEvents) {
+    for (const char* publisher : {"Vesk", "Pallorin"}) {
+        SCOPED_TRACE(publisher);
+        Game g;
+        g.game.settings.SetFromText("PUBLISHER", publisher);
+        g.Stored("CL", 25);
+        ASSERT_TRUE(g.game.Boot()) << g.game.bootError;
+        AppContext& app = g.game.app->Context();
+        g.game.analytics.TakeRecent();
+        app.metrix.Start("Google_International",
+                         [&app](const std::string& id) { app.levelFlags.metrixUserID = id; });
+        app.metrix.UserIdReceived("user-42");
+        g.Purse().Set(Currency::Gem, 200);
+        g.Scene().shop.ConvertGemToCoin(1);
+        Events sent = g.game.analytics.TakeRecent();
+        if (std::string(publisher) == "Pallorin") {
+            EXPECT_EQ(sent.size(), 2u);  // the two GameAnalytics halves alone
+            EXPECT_EQ(app.metrix.StoreName(), "");
+            EXPECT_EQ(app.levelFlags.metrixUserID, "");
+            continue;
+        }
+        ASSERT_EQ(sent.size(), 5u);
+        EXPECT_EQ(sent[0], (Json{{"service", "Metrix"}, {"kind", "design"}, {"name", "pmxez"}}));
+        EXPECT_EQ(app.metrix.StoreName(), "Google_International");
+        EXPECT_EQ(sent[3]["attributes"]["MetrixUserID"], "user-42");
+        EXPECT_EQ(sent[4]["attributes"]["MetrixUserID"], "user-42");
+    }
+}
 
 }  // namespace
 }  // namespace bv
