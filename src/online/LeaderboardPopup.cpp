@@ -21,7 +21,7 @@ namespace bv {
 
 namespace {
 
-constexpr float kRowStep = 1.16f;   // from one row's centre to the next
+constexpr float kRowStep = 1.16f;    // from one row's centre to the next
 constexpr float kListMargin = 0.1f;  // above the first row and below the last
 constexpr Color kWhite{1, 1, 1, 1};
 
@@ -102,7 +102,8 @@ LeaderboardPopup::LeaderboardPopup(AppContext& app, SessionState& session, Popup
     tabTitle2 = root.Find("tabTitle2");
     currentListScrollRect = root.Find("currentListScrollRect");
     globallistScrollRect = root.Find("globallistScrollRect");
-    if (currentListScrollRect) currentAreaListTransform = currentListScrollRect->Find(ScrollRect::kContentName);
+    if (currentListScrollRect)
+        currentAreaListTransform = currentListScrollRect->Find(ScrollRect::kContentName);
     if (globallistScrollRect) globalListTransform = globallistScrollRect->Find(ScrollRect::kContentName);
     for (Node* viewport : {currentListScrollRect, globallistScrollRect})
         if (viewport) viewport->AddComponent<ScrollCulling>();

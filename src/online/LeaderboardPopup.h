@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "online/LeaderboardRow.h"
-#include "platform/Geometry.h"
 #include "online/LeaderboardService.h"
 #include "platform/Component.h"
+#include "platform/Geometry.h"
 #include "platform/Routine.h"
 
 namespace bv {

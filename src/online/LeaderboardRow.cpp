@@ -69,8 +69,12 @@ void LeaderboardRow::ShowBadge(const Node* star) {
 }
 
 LeaderboardRowText LeaderboardRow::Shown() const {
-    return {TextOf(rowNumber), TextOf(playerUsername), TextOf(nakamaUsername),
-            TextOf(level),     TextOf(towersPower),    TextOf(score),
+    return {TextOf(rowNumber),
+            TextOf(playerUsername),
+            TextOf(nakamaUsername),
+            TextOf(level),
+            TextOf(towersPower),
+            TextOf(score),
             own_};
 }
 
