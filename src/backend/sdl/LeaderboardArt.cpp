@@ -87,11 +87,11 @@ void LeaderboardArt::Star(Canvas& c, int place) {
     float cx = c.Width() / 2.0f, cy = c.Height() / 2.0f + S * 0.03f;
     float R = S * 0.48f, o = std::max(1.5f, S * 0.05f);
     c.Circle(cx, cy, R * 0.95f, Paint::Blur(Alpha(m.base, 0.45f), S * 0.08f));
-    auto outer = Canvas::Star(cx, cy, R - o, (R - o) * 0.5f, 5, -90);
+    auto outer = Canvas::Star(cx, cy, R - o, (R - o) * 0.5f, 5);
     c.Polygon(outer, Paint::Flat(kInk), o);
     c.Polygon(outer, Paint::Gradient(m.light, m.dark));
     // Bevel: the upper points catch the light.
-    c.Polygon(Canvas::Star(cx, cy - S * 0.02f, (R - o) * 0.78f, (R - o) * 0.4f, 5, -90),
+    c.Polygon(Canvas::Star(cx, cy - S * 0.02f, (R - o) * 0.78f, (R - o) * 0.4f, 5),
               Paint::Gradient(Lighter(m.base, 0.35f), m.base));
     // A dark medallion in the middle, so the white rank number reads on every metal.
     c.Circle(cx, cy + S * 0.01f, R * 0.3f, Paint::Flat(Alpha(kInk, 0.7f)));
