@@ -131,7 +131,8 @@ bool AppHost::BootGame(std::string* error) {
     }
     if (!billing_)
         billing_ = std::make_unique<SandboxBilling>(SandboxBilling::ModeFromSettings(settings_),
-                                                    LoadBuildConstants(settings_, log_).MARKET_NAME);
+                                                    LoadBuildConstants(settings_, log_).MARKET_NAME,
+                                                    profileDir_ + "/billing-sandbox.json");
     if (!adNetwork_) adNetwork_ = std::make_unique<SandboxAdNetwork>(SandboxAdNetwork::ModeFromSettings(settings_));
     GameServices services{log_, *clock_, random_, *storage_, settings_, *assets_, analytics_, *audio_};
     services.billing = billing_.get();
