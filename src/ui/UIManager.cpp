@@ -503,8 +503,8 @@ void UIManager::ShowSettingsPopup() {
 }
 
 void UIManager::ShowLeaderboardPopup() {
-    // The leaderboard's popup comes with the online screens; until its layout exists the button
-    // only logs (the framework names the missing file).
+    // Built first, so a popup that cannot be built is logged (the framework names the file) and
+    // nothing waits in the queue for it.
     if (!app_.popups.Get("LeaderboardPopup")) return;
     app_.popups.Enqueue("LeaderboardPopup");
 }

@@ -25,13 +25,12 @@ TEST(Menu, TheButtonOpensAndClosesTheMenuAndCloseMenuOnAClosedOneDoesNothing) {
     EXPECT_EQ(box->animator->triggers.size(), 2u);
     EXPECT_TRUE(f.Ui().isMenuHide);
 
-    // Settings from the open menu closes it and queues the settings popup; the leaderboard's
-    // popup has no layout yet and is refused without harm.
+    // The leaderboard and the settings from the open menu close it and show their popups.
     ASSERT_TRUE(f.Tap("moreButton"));
     ASSERT_TRUE(f.Tap("leaderboardButton"));
     EXPECT_TRUE(f.Ui().isMenuHide);
-    EXPECT_TRUE(f.app->Popups().VisiblePopups().empty());
-    EXPECT_TRUE(f.app->Popups().QueueEmpty());
+    EXPECT_EQ(f.app->Popups().VisiblePopups(), (std::vector<std::string>{"LeaderboardPopup"}));
+    f.app->Popups().Hide("LeaderboardPopup");
     ASSERT_TRUE(f.Tap("moreButton"));
     ASSERT_TRUE(f.Tap("settingsButton"));
     EXPECT_TRUE(f.app->Popups().IsVisible("SettingsPopup"));
