@@ -238,9 +238,13 @@ void NakamaManager::DeleteFrom(std::size_t index, std::function<void(std::string
         return;
     }
     std::string id = index < static_cast<std::size_t>(areas) ? AreaId(static_cast<int>(index) + 1) : topsPreName_;
-    Call(nakama::DeleteRecord(id), "delete " + id, [this, index, done](Outcome out) {
+    Call(nakama::DeleteRecord(id), "delete " + id, [this, index, id, done](Outcome out) {
         if (!out.ok) {
             done(out.error);
+            return;
+        }
+        if (!nakama::IsEmptyAnswer(out.body)) {
+            done("delete " + id + ": the answer is not JSON");
             return;
         }
         DeleteFrom(index + 1, done);
@@ -268,12 +272,16 @@ void NakamaManager::Upload(nakama::RecordMetadata metadata, long long score, lon
                      result.Resolve({false, "write " + areaId + ": " + why, {}});
                      return;
                  }
-                 Call(nakama::WriteRecord(topsPreName_, score, subscore, text), "write " + topsPreName_,
-                      [first = std::move(*record), result](Outcome tops) {
-                          if (tops.ok)
-                              result.Resolve({true, "", first});
-                          else
+                 std::string topsStep = "write " + topsPreName_;
+                 Call(nakama::WriteRecord(topsPreName_, score, subscore, text), topsStep,
+                      [first = std::move(*record), topsStep, result](Outcome tops) {
+                          std::string why;
+                          if (!tops.ok)
                               result.Resolve({false, tops.error, {}});
+                          else if (!nakama::ParseRecord(tops.body, &why))
+                              result.Resolve({false, topsStep + ": " + why, {}});
+                          else
+                              result.Resolve({true, "", first});
                       });
              });
     });

@@ -166,6 +166,10 @@ std::optional<RecordList> ParseRecordList(std::string_view body, std::string* wh
     return out;
 }
 
+bool IsEmptyAnswer(std::string_view body) {
+    return ObjectOf(body, nullptr).has_value();
+}
+
 std::optional<std::string> ParseFirstUserMetadata(std::string_view body, std::string* why) {
     std::optional<json> doc = ObjectOf(body, why);
     if (!doc) return std::nullopt;

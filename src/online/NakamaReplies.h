@@ -41,6 +41,9 @@ struct RecordList {
 inline constexpr std::size_t kMaxListedRecords = 1000;
 std::optional<RecordList> ParseRecordList(std::string_view body, std::string* why);
 
+// Whether an answer that carries nothing (a deletion's "{}") is what the server sends.
+bool IsEmptyAnswer(std::string_view body);
+
 // The metadata text of the first user of a users answer; empty when there is none or it has none.
 std::optional<std::string> ParseFirstUserMetadata(std::string_view body, std::string* why);
 

@@ -1,5 +1,7 @@
 #include "session/GameScene.h"
 
+#include "online/LeaderboardService.h"
+
 #include "board/DropHints.h"
 #include "board/GameCanvasUIManager.h"
 #include "board/PositionManager.h"
@@ -18,6 +20,7 @@
 #include "enemies/BossHealthBarView.h"
 #include "enemies/EnemySceneSetup.h"
 #include "enemies/EnemySpawner.h"
+#include "online/LeaderboardService.h"
 #include "persistence/MarketConstants.h"
 #include "platform/Layout.h"
 #include "platform/Node.h"
@@ -127,6 +130,12 @@ std::unique_ptr<SceneContext> BuildGameScene(AppContext& app, const std::string&
     }
     if (Node* fight = scene.Find("fightBossButton"); fight && fight->button)
         fight->button->onClick.push_back([&game] { game.FightBoss(); });
+    // What an upload to the leaderboard says of the player; the app clears it when the scene goes.
+    app.leaderboard.standing = [&game, &cards, &wallet = app.wallet] {
+        return PlayerStanding{cards.GetAllCardsPower(), game.currentLevelNumber,
+                              game.currentArea,         wallet.Gems(),
+                              wallet.Coins(),           wallet.Energy()};
+    };
     return context;
 }
 
