@@ -140,10 +140,9 @@ Call RefreshSession(std::string_view refreshToken) {
 }
 
 Call WriteRecord(std::string_view leaderboardId, long long score, long long subscore, std::string_view metadata) {
-    // Scores go as strings, as the gateway writes its 64-bit numbers.
-    nlohmann::json body = {{"score", std::to_string(score)},
-                           {"subscore", std::to_string(subscore)},
-                           {"metadata", std::string(metadata)}};
+    // Scores go as JSON numbers, as the server's own JavaScript client sends them (the gateway takes
+    // a string too); the game's scores are far inside the range a number carries exactly.
+    nlohmann::json body = {{"score", score}, {"subscore", subscore}, {"metadata", std::string(metadata)}};
     return Call{"POST", "/v2/leaderboard/" + PercentEncode(leaderboardId), {},
                 body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), false};
 }
