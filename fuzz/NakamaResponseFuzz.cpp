@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view body(reinterpret_cast<const char*>(data), size);
     using namespace bv::nakama;
     if (auto list = ParseRecordList(body, nullptr)) {
-        if (list->records.size() > kMaxListedRecords || list->ownerRecords.size() > kMaxListedRecords) std::abort();
+        if (list->records.size() > kMaxListedRecords || list->ownerRecords.size() > kMaxListedRecords)
+            std::abort();
         for (const auto* records : {&list->records, &list->ownerRecords})
             for (const bv::LeaderboardRecord& r : *records)
                 if (!IsDecimal(r.score) || !IsDecimal(r.subscore) || !IsDecimal(r.rank) || r.metadata.empty())

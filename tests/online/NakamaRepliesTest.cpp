@@ -16,7 +16,8 @@ TEST(NakamaReplies, RecordsOfAnyShapeAreReadOrLeftOutNeverTrusted) {
         std::string score = "0";
         std::string username = "";
     } cases[] = {
-        {"all members", R"({"owner_id":"o","username":"ann","score":"2390","subscore":"87","rank":"2","metadata":"{}"})",
+        {"all members",
+         R"({"owner_id":"o","username":"ann","score":"2390","subscore":"87","rank":"2","metadata":"{}"})",
          true, "2390", "ann"},
         {"nothing at all: every default", "{}", true},
         {"numbers as numbers", R"({"score":12,"rank":1})", true, "12"},
@@ -50,9 +51,10 @@ TEST(NakamaReplies, RecordsOfAnyShapeAreReadOrLeftOutNeverTrusted) {
 }
 
 TEST(NakamaReplies, AnswersThatAreNotWhatTheServerSendsAreRefused) {
-    for (std::string body : {std::string(""), std::string("{\"records\": [tru"), std::string("[]"), std::string("null"),
-                             std::string(R"({"records":{"a":1}})"),
-                             R"({"records":)" + bv::testing::NestedArrays(bv::testing::kStackBreakingDepth) + "}"}) {
+    for (std::string body :
+         {std::string(""), std::string("{\"records\": [tru"), std::string("[]"), std::string("null"),
+          std::string(R"({"records":{"a":1}})"),
+          R"({"records":)" + bv::testing::NestedArrays(bv::testing::kStackBreakingDepth) + "}"}) {
         std::string why;
         EXPECT_FALSE(ParseRecordList(body, &why)) << body.substr(0, 40);
         EXPECT_FALSE(why.empty());
@@ -76,8 +78,9 @@ TEST(NakamaReplies, SessionTokensAreReadFromTheirMiddlePart) {
     EXPECT_EQ(claims->expiresAt, 1767225660);
     // A base64url part without padding, with the characters that differ from plain base64.
     EXPECT_EQ(*Base64UrlDecode("-_8"), "\xfb\xff");
-    for (std::string bad : {std::string("nodots"), std::string("a.b"), token(R"({"usn":"x","exp":1})"),
-                            token(R"({"uid":"u"})"), token(R"({"uid":"u","exp":"soon"})"), std::string("h.!!!.s")})
+    for (std::string bad :
+         {std::string("nodots"), std::string("a.b"), token(R"({"usn":"x","exp":1})"), token(R"({"uid":"u"})"),
+          token(R"({"uid":"u","exp":"soon"})"), std::string("h.!!!.s")})
         EXPECT_FALSE(ReadToken(bad)) << bad;
 }
 
