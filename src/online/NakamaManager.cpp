@@ -112,8 +112,8 @@ std::optional<std::string> NakamaManager::ServerAddress(std::string* why) {
 
 void NakamaManager::Exchange(const nakama::Call& call, const std::string& step,
                              std::function<void(const HttpResponse&, Outcome)> done) {
-    HttpRequest request = nakama::MakeRequest(call, baseUrl_, serverKey_, session_ ? session_->token : "",
-                                              timeoutSeconds_);
+    HttpRequest request =
+        nakama::MakeRequest(call, baseUrl_, serverKey_, session_ ? session_->token : "", timeoutSeconds_);
     auto id = std::make_shared<HttpRequestId>(0);
     const std::uint64_t generation = generation_;
     *id = http_.Send(std::move(request), [this, id, generation, step, done](const HttpResponse& r) {
@@ -124,7 +124,8 @@ void NakamaManager::Exchange(const nakama::Call& call, const std::string& step,
             out.error = Redact(step + ": " + Describe(r));
         } else if (r.status != 200) {
             std::string message = nakama::ErrorMessage(r.body);
-            out.error = Redact(step + ": HTTP " + std::to_string(r.status) + (message.empty() ? "" : " " + message));
+            out.error =
+                Redact(step + ": HTTP " + std::to_string(r.status) + (message.empty() ? "" : " " + message));
         } else {
             out.ok = true;
             out.body = r.body;
@@ -185,9 +186,10 @@ void NakamaManager::Authenticate(std::function<void(std::string)> done) {
         done("sign-in: this device has no usable id");
         return;
     }
-    Exchange(nakama::AuthenticateDevice(deviceId_), "sign-in", [this, done](const HttpResponse&, Outcome out) {
-        done(out.ok ? AdoptSession(out.body) : out.error);
-    });
+    Exchange(nakama::AuthenticateDevice(deviceId_), "sign-in",
+             [this, done](const HttpResponse&, Outcome out) {
+                 done(out.ok ? AdoptSession(out.body) : out.error);
+             });
 }
 
 void NakamaManager::SignIn(std::function<void(std::string)> done) {
@@ -226,7 +228,8 @@ Async<OnlineResult<bool>> NakamaManager::CheckSessionExpiration() {
     }
     Async<OnlineResult<bool>> result;
     SignIn([result](std::string error) {
-        result.Resolve(error.empty() ? OnlineResult<bool>{true, "", false} : OnlineResult<bool>{false, error, false});
+        result.Resolve(error.empty() ? OnlineResult<bool>{true, "", false}
+                                     : OnlineResult<bool>{false, error, false});
     });
     return result;
 }
@@ -237,7 +240,8 @@ void NakamaManager::DeleteFrom(std::size_t index, std::function<void(std::string
         done("");
         return;
     }
-    std::string id = index < static_cast<std::size_t>(areas) ? AreaId(static_cast<int>(index) + 1) : topsPreName_;
+    std::string id =
+        index < static_cast<std::size_t>(areas) ? AreaId(static_cast<int>(index) + 1) : topsPreName_;
     Call(nakama::DeleteRecord(id), "delete " + id, [this, index, id, done](Outcome out) {
         if (!out.ok) {
             done(out.error);
@@ -296,7 +300,8 @@ Async<OnlineResult<LeaderboardRecord>> NakamaManager::SendLeaderboardScore() {
     int score = 0;
     int towersPower = 0;
     GetUserScore(score, towersPower);
-    nakama::RecordMetadata m{towersPower, prefs_.PlayerUsername(), s.currentLevelNumber, s.gems, s.coins, s.energy};
+    nakama::RecordMetadata m{towersPower, prefs_.PlayerUsername(), s.currentLevelNumber, s.gems, s.coins,
+                             s.energy};
     Async<OnlineResult<LeaderboardRecord>> result;
     Upload(std::move(m), score, s.currentLevelNumber, s.currentArea, result);
     return result;
@@ -312,8 +317,8 @@ Async<OnlineResult<LeaderboardRecord>> NakamaManager::ResetLeaderboardScore() {
     return result;
 }
 
-Async<OnlineResult<std::vector<LeaderboardRecord>>> NakamaManager::List(std::string leaderboardId, bool ownerOnly,
-                                                                         int limit) {
+Async<OnlineResult<std::vector<LeaderboardRecord>>> NakamaManager::List(std::string leaderboardId,
+                                                                        bool ownerOnly, int limit) {
     using Records = std::vector<LeaderboardRecord>;
     std::string why;
     if (!ServerAddress(&why)) return Failed<Records>(why);
@@ -321,21 +326,22 @@ Async<OnlineResult<std::vector<LeaderboardRecord>>> NakamaManager::List(std::str
     if (ownerOnly && session_) owners.push_back(session_->userId);
     Async<OnlineResult<Records>> result;
     std::string step = "list " + leaderboardId;
-    Call(nakama::ListRecords(leaderboardId, owners, limit), step, [this, step, ownerOnly, result](Outcome out) {
-        if (!out.ok) {
-            result.Resolve({false, out.error, {}});
-            return;
-        }
-        std::string why;
-        std::optional<nakama::RecordList> list = nakama::ParseRecordList(out.body, &why);
-        if (!list) {
-            result.Resolve({false, step + ": " + why, {}});
-            return;
-        }
-        for (const std::string& skipped : list->skipped)
-            log_.Warning("vornhalt: " + step + " left out a record: " + nakama::Printable(skipped));
-        result.Resolve({true, "", ownerOnly ? std::move(list->ownerRecords) : std::move(list->records)});
-    });
+    Call(nakama::ListRecords(leaderboardId, owners, limit), step,
+         [this, step, ownerOnly, result](Outcome out) {
+             if (!out.ok) {
+                 result.Resolve({false, out.error, {}});
+                 return;
+             }
+             std::string why;
+             std::optional<nakama::RecordList> list = nakama::ParseRecordList(out.body, &why);
+             if (!list) {
+                 result.Resolve({false, step + ": " + why, {}});
+                 return;
+             }
+             for (const std::string& skipped : list->skipped)
+                 log_.Warning("vornhalt: " + step + " left out a record: " + nakama::Printable(skipped));
+             result.Resolve({true, "", ownerOnly ? std::move(list->ownerRecords) : std::move(list->records)});
+         });
     return result;
 }
 

@@ -31,8 +31,8 @@ struct BuildConstants;
 // the log or an error text.
 class NakamaManager final : public LeaderboardService {
   public:
-    NakamaManager(HttpClient& http, PlayerPrefsManager& prefs, const Settings& settings, const BuildConstants& build,
-                  Log& log, const Clock& clock);
+    NakamaManager(HttpClient& http, PlayerPrefsManager& prefs, const Settings& settings,
+                  const BuildConstants& build, Log& log, const Clock& clock);
     ~NakamaManager() override;
     NakamaManager(const NakamaManager&) = delete;
     NakamaManager& operator=(const NakamaManager&) = delete;
@@ -85,7 +85,8 @@ class NakamaManager final : public LeaderboardService {
     void Upload(nakama::RecordMetadata metadata, long long score, long long subscore, int area,
                 Async<OnlineResult<LeaderboardRecord>> result);
     void DeleteFrom(std::size_t index, std::function<void(std::string)> done);
-    Async<OnlineResult<std::vector<LeaderboardRecord>>> List(std::string leaderboardId, bool ownerOnly, int limit);
+    Async<OnlineResult<std::vector<LeaderboardRecord>>> List(std::string leaderboardId, bool ownerOnly,
+                                                             int limit);
     std::string AreaId(int area) const { return areaPreName_ + std::to_string(area); }
     // Outside words (the transport's, the server's) with anything secret taken out.
     std::string Redact(std::string text) const;

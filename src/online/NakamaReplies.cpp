@@ -125,7 +125,8 @@ std::optional<TokenClaims> ReadToken(std::string_view jwt) {
     std::optional<json> claims = ObjectOf(*payload, nullptr);
     if (!claims) return std::nullopt;
     TokenClaims out;
-    if (!TextMember(*claims, "uid", out.userId) || !TextMember(*claims, "usn", out.username)) return std::nullopt;
+    if (!TextMember(*claims, "uid", out.userId) || !TextMember(*claims, "usn", out.username))
+        return std::nullopt;
     auto exp = claims->find("exp");
     if (exp == claims->end()) return std::nullopt;
     std::optional<std::int64_t> at = JsonWhole<std::int64_t>(*exp);

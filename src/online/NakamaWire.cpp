@@ -1,6 +1,5 @@
 #include "online/NakamaWire.h"
 
-
 #include <nlohmann/json.hpp>
 
 namespace bv::nakama {
@@ -19,14 +18,15 @@ int SextetOf(char c) {
 }
 
 bool IsHostChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
-           c == '_';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '-' || c == '_';
 }
 
 bool IsAddressInBrackets(std::string_view host) {
     if (host.size() < 3 || host.front() != '[' || host.back() != ']') return false;
     for (char c : host.substr(1, host.size() - 2))
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == ':' || c == '.'))
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == ':' ||
+              c == '.'))
             return false;
     return true;
 }
@@ -44,8 +44,8 @@ std::string Base64(std::string_view bytes) {
     out.reserve((bytes.size() + 2) / 3 * 4);
     std::size_t i = 0;
     for (; i + 2 < bytes.size(); i += 3) {
-        unsigned v = static_cast<unsigned char>(bytes[i]) << 16 | static_cast<unsigned char>(bytes[i + 1]) << 8 |
-                     static_cast<unsigned char>(bytes[i + 2]);
+        unsigned v = static_cast<unsigned char>(bytes[i]) << 16 |
+                     static_cast<unsigned char>(bytes[i + 1]) << 8 | static_cast<unsigned char>(bytes[i + 2]);
         for (int shift : {18, 12, 6, 0}) out += kAlphabet[(v >> shift) & 63];
     }
     if (std::size_t left = bytes.size() - i; left > 0) {
@@ -85,8 +85,8 @@ std::string PercentEncode(std::string_view text) {
     out.reserve(text.size());
     for (char ch : text) {
         auto c = static_cast<unsigned char>(ch);
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-            c == '_' || c == '~') {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+            c == '.' || c == '_' || c == '~') {
             out += ch;
         } else {
             out += '%';
@@ -103,8 +103,10 @@ std::optional<std::string> BaseUrl(std::string_view scheme, std::string_view hos
         if (why) *why = std::move(reason);
         return std::nullopt;
     };
-    if (scheme != "http" && scheme != "https") return fail("the game server's scheme is neither http nor https");
-    if (port < 1 || port > 65535) return fail("the game server's port " + std::to_string(port) + " is not 1 to 65535");
+    if (scheme != "http" && scheme != "https")
+        return fail("the game server's scheme is neither http nor https");
+    if (port < 1 || port > 65535)
+        return fail("the game server's port " + std::to_string(port) + " is not 1 to 65535");
     bool plain = !host.empty() && host.size() <= 253;
     for (char c : host) plain = plain && IsHostChar(c);
     if (!plain && !IsAddressInBrackets(host))
@@ -123,10 +125,11 @@ bool IsUsableDeviceId(std::string_view id) {
 }
 
 std::string WriteMetadata(const RecordMetadata& m) {
-    return "{\"TowersPower\":" + std::to_string(m.towersPower) + ", \"PlayerUsername\":" +
-           JsonString(m.playerUsername) + ", \"LevelNumber\":\"" + std::to_string(m.levelNumber) +
-           "\", \"GemAmount\":\"" + std::to_string(m.gems) + "\", \"CoinAmount\":\"" + std::to_string(m.coins) +
-           "\", \"EnergyAmount\":\"" + std::to_string(m.energy) + "\"}";
+    return "{\"TowersPower\":" + std::to_string(m.towersPower) +
+           ", \"PlayerUsername\":" + JsonString(m.playerUsername) + ", \"LevelNumber\":\"" +
+           std::to_string(m.levelNumber) + "\", \"GemAmount\":\"" + std::to_string(m.gems) +
+           "\", \"CoinAmount\":\"" + std::to_string(m.coins) + "\", \"EnergyAmount\":\"" +
+           std::to_string(m.energy) + "\"}";
 }
 
 Call AuthenticateDevice(std::string_view deviceId) {
@@ -139,12 +142,16 @@ Call RefreshSession(std::string_view refreshToken) {
     return Call{"POST", "/v2/account/session/refresh", {}, body.dump(), true};
 }
 
-Call WriteRecord(std::string_view leaderboardId, long long score, long long subscore, std::string_view metadata) {
+Call WriteRecord(std::string_view leaderboardId, long long score, long long subscore,
+                 std::string_view metadata) {
     // Scores go as JSON numbers, as the server's own JavaScript client sends them (the gateway takes
     // a string too); the game's scores are far inside the range a number carries exactly.
     nlohmann::json body = {{"score", score}, {"subscore", subscore}, {"metadata", std::string(metadata)}};
-    return Call{"POST", "/v2/leaderboard/" + PercentEncode(leaderboardId), {},
-                body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), false};
+    return Call{"POST",
+                "/v2/leaderboard/" + PercentEncode(leaderboardId),
+                {},
+                body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+                false};
 }
 
 Call DeleteRecord(std::string_view leaderboardId) {

@@ -43,15 +43,16 @@ std::string WriteMetadata(const RecordMetadata& m);
 // One call the game makes, before it has an address and a credential.
 struct Call {
     std::string method;
-    std::string path;                                         // already escaped
+    std::string path;                                        // already escaped
     std::vector<std::pair<std::string, std::string>> query;  // raw; escaped when the URL is made
-    std::string body;                                         // empty: none
-    bool serverKeyAuth = false;                               // basic auth with the server key, else the session
+    std::string body;                                        // empty: none
+    bool serverKeyAuth = false;  // basic auth with the server key, else the session
 };
 
 Call AuthenticateDevice(std::string_view deviceId);
 Call RefreshSession(std::string_view refreshToken);
-Call WriteRecord(std::string_view leaderboardId, long long score, long long subscore, std::string_view metadata);
+Call WriteRecord(std::string_view leaderboardId, long long score, long long subscore,
+                 std::string_view metadata);
 Call DeleteRecord(std::string_view leaderboardId);
 Call ListRecords(std::string_view leaderboardId, const std::vector<std::string>& ownerIds, int limit);
 Call GetUsers(const std::vector<std::string>& ids);
