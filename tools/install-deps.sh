@@ -15,7 +15,12 @@ want=("${core_pkgs[@]}")
 case "${1:-all}" in
     core) ;;
     play) want+=("${front_pkgs[@]}") ;;
-    *) want+=("${front_pkgs[@]}" "${test_pkgs[@]}") ;;
+    *)
+        want+=("${front_pkgs[@]}" "${test_pkgs[@]}")
+        # The game server's official JavaScript client checks our requests (tests/nakama-js); a node
+        # already on PATH (from elsewhere than Debian) serves as well.
+        command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1 || want+=(nodejs npm)
+        ;;
 esac
 
 missing=()

@@ -35,7 +35,8 @@ PlayerPrefsManager::PlayerPrefsManager(PrefStore& store, Log& log, const BuildCo
       store_(store),
       log_(log),
       guestName_(localization ? localization->Get("Guest") : std::string("Guest")),
-      defaultServerIp_(settings.GetString("NAKAMA_SERVER_IP", "127.0.0.1")) {
+      defaultServerIp_(settings.GetString("NAKAMA_SERVER_IP", "127.0.0.1")),
+      defaultServerPort_(settings.GetWhole("NAKAMA_SERVER_PORT", 7350, 1, 65535)) {
     if (build.MARKET_NAME == MarketName::Dev) numberOfLevelsInArea = DevLevelsInArea();
 }
 

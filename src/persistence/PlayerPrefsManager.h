@@ -213,7 +213,7 @@ class PlayerPrefsManager {
     void SetNakamaAuthToken(std::string_view v) { store_.SetString("NAT", v); }
     std::string NakamaServerIP() const { return String("NSIP", defaultServerIp_); }
     void SetNakamaServerIP(std::string_view v) { store_.SetString("NSIP", v); }
-    int NakamaServerPort() const { return IntIn("NSPort", 7350, 1, 65535); }
+    int NakamaServerPort() const { return IntIn("NSPort", defaultServerPort_, 1, 65535); }
     void SetNakamaServerPort(int v) { store_.SetInt("NSPort", v); }
     bool IsUserBlocked() const { return Bool("IUB"); }
     void SetIsUserBlocked(bool v) { SetBool("IUB", v); }
@@ -269,6 +269,7 @@ class PlayerPrefsManager {
     Log& log_;
     std::string guestName_;
     std::string defaultServerIp_;
+    int defaultServerPort_;
 };
 
 }  // namespace bv

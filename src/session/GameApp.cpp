@@ -5,6 +5,7 @@
 #include "context/Wallet.h"
 #include "economy_ui/AudioManager.h"
 #include "economy_ui/UIHelper.h"
+#include "online/NakamaManager.h"
 #include "services/MarketIABManager.h"
 #include "services/RewardedAdManager.h"
 #include "session/GameManager.h"
@@ -37,6 +38,7 @@ GameApp::~GameApp() {
     // The scene's managers may still write on their way out; keep what they wrote.
     // The market outlives the scene: it must no longer pay unclaimed purchases to the shop going.
     if (iab_) iab_->SetGrantForUnclaimed(nullptr);
+    if (context_) context_->leaderboard.standing = nullptr;
     world_.ClearScene();
     scene_.reset();
     iab_.reset();
@@ -82,35 +84,38 @@ bool GameApp::Boot(std::string* error) {
     ads_->notify = [this](const std::string& term) {
         if (scene_) scene_->ui.Notify(localization_.Get(term), PopupMode::WithSlideUp);
     };
+    if (!services_.leaderboard)
+        nakama_ = std::make_unique<NakamaManager>(Http(), *prefs_, services_.settings, build_, services_.log,
+                                                  services_.clock);
     if (!services_.links) logOnlyLinks_ = std::make_unique<LogOnlyLinks>(services_.log);
     Links& links = services_.links ? *services_.links : *logOnlyLinks_;
     quitEvent_ = popups_.Subscribe(UIManager::kQuitEvent, [this] {
         Quit();
         quitRequested_ = true;
     });
-    context_ = std::make_unique<AppContext>(
-        AppContext{world_,
-                   services_.log,
-                   services_.clock,
-                   services_.random,
-                   services_.settings,
-                   build_,
-                   services_.storage.Keyed(),
-                   *prefs_,
-                   localization_,
-                   layouts_,
-                   popups_,
-                   services_.audio,
-                   *audio_,
-                   gameAnalytics_,
-                   metrix_,
-                   *wallet_,
-                   *iab_,
-                   services_.ads ? *services_.ads : *ads_,
-                   links,
-                   Http(),
-                   levelFlags_,
-                   services_.leaderboard ? *services_.leaderboard : offlineLeaderboard_});
+    context_ =
+        std::make_unique<AppContext>(AppContext{world_,
+                                                services_.log,
+                                                services_.clock,
+                                                services_.random,
+                                                services_.settings,
+                                                build_,
+                                                services_.storage.Keyed(),
+                                                *prefs_,
+                                                localization_,
+                                                layouts_,
+                                                popups_,
+                                                services_.audio,
+                                                *audio_,
+                                                gameAnalytics_,
+                                                metrix_,
+                                                *wallet_,
+                                                *iab_,
+                                                services_.ads ? *services_.ads : *ads_,
+                                                links,
+                                                Http(),
+                                                levelFlags_,
+                                                services_.leaderboard ? *services_.leaderboard : *nakama_});
     metrix_.levelNumber = [this] { return Game() ? Game()->currentLevelNumber : prefs_->CurrentLevel(); };
     metrix_.metrixUserId = [this] { return levelFlags_.metrixUserID; };
     iab_->levelNumber = metrix_.levelNumber;
@@ -129,6 +134,8 @@ bool GameApp::Boot(std::string* error) {
 bool GameApp::LoadScene(const std::string& sceneName, std::string* error) {
     // The market outlives the scene: it must no longer pay unclaimed purchases to the shop going.
     if (iab_) iab_->SetGrantForUnclaimed(nullptr);
+    // The scene's standing reads its managers, which go with it.
+    context_->leaderboard.standing = nullptr;
     world_.ClearScene();
     scene_.reset();
     popups_.SetCanvas(nullptr);

@@ -34,6 +34,7 @@ class AudioManager;
 class Links;
 class GameManager;
 class MarketIABManager;
+class NakamaManager;
 class RewardedAdManager;
 class Wallet;
 struct AppContext;
@@ -127,6 +128,8 @@ public:
     OfflineAdNetwork offlineAds_;
     OfflineHttp offlineHttp_;
     OfflineLeaderboard offlineLeaderboard_;
+    // The game server's client, unless the host handed in a leaderboard of its own.
+    std::unique_ptr<NakamaManager> nakama_;
     LevelFlags levelFlags_;
     World world_;
     PopupManager popups_;

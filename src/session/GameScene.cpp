@@ -1,5 +1,7 @@
 #include "session/GameScene.h"
 
+#include "online/LeaderboardService.h"
+
 #include "board/DropHints.h"
 #include "board/GameCanvasUIManager.h"
 #include "board/PositionManager.h"

@@ -33,10 +33,13 @@ TEST(PrefSecrets, EveryFreshProfileGetsItsOwnSecretsInTheShapeProfilesHaveAlways
     }
     EXPECT_NE(first.GetString("PREFS_PASSWORD"), second.GetString("PREFS_PASSWORD"));
     EXPECT_NE(first.GetString("PREFS_SALT"), second.GetString("PREFS_SALT"));
+    EXPECT_TRUE(std::regex_match(first.GetString("DEVICE_ID"), std::regex("[0-9a-f]{32}")));
+    EXPECT_NE(first.GetString("DEVICE_ID"), second.GetString("DEVICE_ID"));
 
     auto file = nlohmann::json::parse(ReadFile(a / "settings.json"));
     EXPECT_EQ(file["PREFS_PASSWORD"], first.GetString("PREFS_PASSWORD"));
     EXPECT_EQ(file["PREFS_SALT"], first.GetString("PREFS_SALT"));
+    EXPECT_EQ(file["DEVICE_ID"], first.GetString("DEVICE_ID"));
     EXPECT_EQ(ModeOf(a / "settings.json"), 0600u);
 }
 

@@ -109,6 +109,7 @@ TEST(SettingsFiles, SecretsOthersMayReadLoadWithAWarningNamingTheFile) {
     const Case cases[] = {
         {R"({"PREFS_PASSWORD": "q-secretxy", "PREFS_SALT": "saltsalt"})", 0644, true},
         {R"({"PREFS_SALT": "saltsalt"})", 0640, true},
+        {R"({"DEVICE_ID": "0123456789abcdef"})", 0644, true},
         {R"({"PREFS_PASSWORD": "q-secretxy", "PREFS_SALT": "saltsalt"})", 0600, false},
         {R"({"LANGUAGE": "fa"})", 0644, false},
     };

@@ -41,10 +41,23 @@ int WriteOwnerOnly(const std::string& path, const std::string& text) {
     return cause;
 }
 
+// The game server knows the device by this id alone: whoever holds it plays as this profile.
+std::string SecureHex(int bytes) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string s;
+    for (int i = 0; i < bytes; ++i) {
+        unsigned v = randombytes_uniform(256);
+        s += kHex[v >> 4];
+        s += kHex[v & 15];
+    }
+    return s;
+}
+
 }  // namespace
 
 bool EnsurePrefSecrets(const std::string& profileDir, Settings& settings, std::string* error) {
-    if (settings.Has("PREFS_PASSWORD") && settings.Has("PREFS_SALT")) return true;
+    if (settings.Has("PREFS_PASSWORD") && settings.Has("PREFS_SALT") && settings.Has("DEVICE_ID"))
+        return true;
     std::string path = profileDir + "/settings.json";
     if (!StartSodium()) {
         if (error) *error = "no secure random source to make the secrets of " + path;
@@ -58,6 +71,7 @@ bool EnsurePrefSecrets(const std::string& profileDir, Settings& settings, std::s
     }
     if (!settings.Has("PREFS_PASSWORD")) doc["PREFS_PASSWORD"] = SecureLetters(1) + "-" + SecureLetters(8);
     if (!settings.Has("PREFS_SALT")) doc["PREFS_SALT"] = SecureLetters(8);
+    if (!settings.Has("DEVICE_ID")) doc["DEVICE_ID"] = SecureHex(16);
     if (int cause = WriteOwnerOnly(path, doc.dump(2) + "\n")) {
         if (error) *error = "cannot write the settings file " + path + " (" + std::strerror(cause) + ")";
         return false;

@@ -13,9 +13,13 @@ namespace bv {
 // profiles have always had (password "x-xxxxxxxx", salt "xxxxxxxx", lower-case letters), so
 // existing profiles open as before.
 //
-// Writes whichever of PREFS_PASSWORD and PREFS_SALT `settings` lacks into `profileDir`/settings.json
-// (created with mode 0600, other names in it kept) and merges them into `settings`. False with a
-// message naming the file when it cannot be written or no secure random source is there.
+// The profile's device id for the game server (DEVICE_ID, 32 hex digits) is made and kept the same
+// way: the server signs the device in by it alone, so it is as secret as the password.
+//
+// Writes whichever of PREFS_PASSWORD, PREFS_SALT and DEVICE_ID `settings` lacks into
+// `profileDir`/settings.json (created with mode 0600, other names in it kept) and merges them into
+// `settings`. False with a message naming the file when it cannot be written or no secure random source is
+// there.
 bool EnsurePrefSecrets(const std::string& profileDir, Settings& settings, std::string* error);
 
 }  // namespace bv

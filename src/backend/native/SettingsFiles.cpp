@@ -66,8 +66,9 @@ bool LoadSettingsFile(const std::string& path, bool required, Settings& into, st
     if (!parsed.is_object())
         return fail("The settings file " + path + " must hold a JSON object of names and values");
     unsigned mode = 0;
-    if ((parsed.contains("PREFS_PASSWORD") || parsed.contains("PREFS_SALT")) && OpenToOthers(path, &mode) &&
-        warnings) {
+    if ((parsed.contains("PREFS_PASSWORD") || parsed.contains("PREFS_SALT") ||
+         parsed.contains("DEVICE_ID")) &&
+        OpenToOthers(path, &mode) && warnings) {
         char octal[8];
         std::snprintf(octal, sizeof octal, "%04o", mode);
         warnings->push_back("The settings file " + path +
