@@ -167,6 +167,9 @@ int SpecialOfferManager::GetSpecialOfferWithLowestTime() {
 void SpecialOfferManager::CheckForSpecialOffer() {
     const SessionState& session = Scene().session;
     if (session.currentLevelNumber < kFirstOfferLevel) return;
+    // A market that connected after the scene opened (the desktop's sandbox takes a moment) gets its
+    // list at the first level start after it did.
+    if (specialOfferList.empty() && iab_.IABInitialized()) Load();
     const std::int64_t now = app_.clock.NowUtcSeconds();
     const PlayerPrefsManager& prefs = app_.prefs;
     for (SpecialOffer& offer : specialOfferList) {

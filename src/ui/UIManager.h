@@ -112,6 +112,7 @@ class UIManager : public Component, public SceneBound {
     void ShowLevelFailSpecialOffer();
     void ShowReduceBossHealthPopup();
     FailLevelSpecialOfferType FailLevelSpecialOffer() const { return failLevelSpecialOffer_; }
+    void SetFailLevelSpecialOffer(FailLevelSpecialOfferType item) { failLevelSpecialOffer_ = item; }
 
     // --- the shop's free chest, counted by the same tick ---
     int freeChestTimeRemaining = 0;

@@ -104,17 +104,16 @@ void Clock(Canvas& c) {
 }
 
 void Rays(Canvas& c) {
-    const float cx = c.Width() / 2.0f, cy = c.Height() * 0.55f;
-    const float R = std::hypot(static_cast<float>(c.Width()), static_cast<float>(c.Height())) * 0.6f;
+    const float S = Side(c), cx = c.Width() / 2.0f, cy = c.Height() / 2.0f, R = S * 0.5f;
+    // Short rays that fade out inside the picture, so no edge of it shows over the panel.
     for (int i = 0; i < 16; ++i) {
-        const float a = i * 2 * kPi / 16, b = a + kPi / 22;
+        const float a = i * 2 * kPi / 16, b = a + kPi / 20;
         c.Polygon({{cx, cy},
                    {cx + R * std::cos(a), cy + R * std::sin(a)},
                    {cx + R * std::cos(b), cy + R * std::sin(b)}},
-                  Paint::Flat(Alpha(Hex(0xffe7a3), 0.08f)));
+                  Paint::Blur(Alpha(Hex(0xffe7a3), 0.1f), S * 0.04f));
     }
-    c.Ellipse(cx, cy, c.Width() * 0.3f, c.Height() * 0.4f,
-              Paint::Blur(Alpha(Hex(0xffd86b), 0.25f), Side(c) * 0.2f));
+    c.Circle(cx, cy, S * 0.3f, Paint::Blur(Alpha(Hex(0xffd86b), 0.3f), S * 0.16f));
 }
 
 // The badge of a booster: a round token in the booster's colour with its sign on it.
