@@ -15,15 +15,18 @@
 namespace bv::testing {
 
 // A market that is connected before the game asks (so the offer list is built at the scene's
-// start), keeps every purchase request and pays only when the test says so. Like a real market
-// it delivers an unconsumed purchase again at the next connection.
+// start), keeps every purchase request and pays only when the test says so.
 class TestMarket final : public BillingService {
   public:
     explicit TestMarket(MarketName market) : products_(SandboxBilling::ProductList(market, "en")) {}
     void Connect(BillingListener& listener, const ServiceHost&) override {
         listener_ = &listener;
         listener.OnBillingConnected(products_);
-        for (const auto& p : unconsumed) listener.OnPurchased(p);
+    }
+    // What a real market does a moment after connecting: purchases never consumed come again.
+    void Redeliver() {
+        for (auto copy = unconsumed; const auto& p : copy)
+            if (listener_) listener_->OnPurchased(p);
     }
     void Disconnect() override { listener_ = nullptr; }
     void Purchase(const PurchaseRequest& request) override { requests.push_back(request); }
@@ -69,6 +72,17 @@ class OffersFixture : public UiFixture {
         for (const auto& e : analytics.Events())
             if (e.value("kind", "") == "design" && e.value("name", "") == name) ++n;
         return n;
+    }
+
+    // The GameAnalytics resource events of that flow, currency and item id, added up.
+    double Resource(const std::string& flow, const std::string& currency, const std::string& itemId) {
+        double sum = 0;
+        for (const auto& e : analytics.Events())
+            if (e.value("service", "") == "GameAnalytics" && e.value("kind", "") == "resource" &&
+                e.value("flow", "") == flow && e.value("currency", "") == currency &&
+                e.value("itemId", "") == itemId)
+                sum += e["amount"].get<double>();
+        return sum;
     }
 
     TestMarket market;
