@@ -92,6 +92,9 @@ class Bot {
     // The popup or view in front that is the card screens': answered here rather than by its first
     // button (on a properties popup that button upgrades; on the replace-race popup it replaces).
     bool TryCardScreen(const std::string& front);
+    // The offers and the idle reward: one ad where an ad is offered, then the popup is closed; an
+    // offer for money is always closed.
+    bool TryOfferPopup(const std::string& front);
     void Tap(Node& node);
     void Drag(Vec2 from, Vec2 to);
     static double Strength(const UITower& tower);
@@ -107,6 +110,8 @@ class Bot {
     double nextThink_ = 0;
     int chestsOpened_ = 0;
     bool boosterAdWatched_ = false;
+    // The offer popup an ad was watched in while it stayed in front.
+    std::string offerAdFor_;
     double lastEnd_ = 0;
 };
 
