@@ -460,7 +460,8 @@ bool Bot::TryCardScreen(const std::string& front) {
 }
 
 bool Bot::TryOfferPopup(const std::string& front) {
-    const bool adOffered = front == "IdlePopup" || front == "LevelFailPopup" || front == "ReduceBossHealthPopup";
+    const bool adOffered =
+        front == "IdlePopup" || front == "LevelFailPopup" || front == "ReduceBossHealthPopup";
     if (!adOffered && front != "SpecialOfferPopup") return false;
     Popup* p = host_.app().Popups().Get(front);
     if (!p || !p->root) return false;

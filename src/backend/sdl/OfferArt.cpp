@@ -103,19 +103,6 @@ void Clock(Canvas& c) {
     c.Circle(cx, cy, S * 0.06f, Paint::Flat(kInk));
 }
 
-void Rays(Canvas& c) {
-    const float S = Side(c), cx = c.Width() / 2.0f, cy = c.Height() / 2.0f, R = S * 0.5f;
-    // Short rays that fade out inside the picture, so no edge of it shows over the panel.
-    for (int i = 0; i < 16; ++i) {
-        const float a = i * 2 * kPi / 16, b = a + kPi / 20;
-        c.Polygon({{cx, cy},
-                   {cx + R * std::cos(a), cy + R * std::sin(a)},
-                   {cx + R * std::cos(b), cy + R * std::sin(b)}},
-                  Paint::Blur(Alpha(Hex(0xffe7a3), 0.1f), S * 0.04f));
-    }
-    c.Circle(cx, cy, S * 0.3f, Paint::Blur(Alpha(Hex(0xffd86b), 0.3f), S * 0.16f));
-}
-
 // The badge of a booster: a round token in the booster's colour with its sign on it.
 void Token(Canvas& c, Color light, Color dark) {
     const float S = Side(c), cx = c.Width() / 2.0f, cy = c.Height() / 2.0f, r = S * 0.46f;
@@ -248,8 +235,6 @@ bool OfferArt::Paint(Canvas& c, std::string_view s) {
         Clock(c);
     else if (s == "glow")
         Glow(c, Hex(0xffe36b));
-    else if (s == "rays")
-        Rays(c);
     else if (s == "autoMerge")
         AutoMerge(c);
     else if (s == "attack2x")
