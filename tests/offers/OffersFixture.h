@@ -58,6 +58,8 @@ class OffersFixture : public UiFixture {
     explicit OffersFixture(int level) : UiFixture(level), market(MarketName::Google_International) {
         billing = &market;
     }
+    // The game goes before the market it holds (the base would end it after this class's members).
+    ~OffersFixture() { app.reset(); }
     SpecialOfferManager& Offers() { return app->Scene()->offers; }
     Wallet& Purse() { return app->Context().wallet; }
     LevelFlags& Flags() { return app->Context().levelFlags; }
