@@ -25,6 +25,7 @@
 #include "services/GameAnalyticsManager.h"
 #include "services/MetrixManager.h"
 #include "services/OfflinePlatform.h"
+#include "services/SettingsRemoteValues.h"
 
 namespace bv {
 
@@ -62,6 +63,8 @@ struct GameServices {
     HttpClient* http = nullptr;
     // The game server's leaderboards; without it the leaderboard screen only fails to connect.
     LeaderboardService* leaderboard = nullptr;
+    // The analytics service's remote values; without them they come from the settings.
+    AnalyticsRemoteValues* remoteValues = nullptr;
 };
 
 // The process: owns the world, the long-lived managers and the current scene. Built once per run;
@@ -129,6 +132,7 @@ public:
     PopupManager popups_;
     GameAnalyticsManager gameAnalytics_;
     MetrixManager metrix_;
+    SettingsRemoteValues settingsRemoteValues_;
     std::unique_ptr<PlayerPrefsManager> prefs_;
     std::unique_ptr<Wallet> wallet_;
     AudioManager* audio_ = nullptr;

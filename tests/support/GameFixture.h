@@ -81,6 +81,7 @@ class GameFixture {
         services.adNetwork = adNetwork;
         services.ads = ads;
         services.links = links;
+        services.leaderboard = leaderboard;
         app = std::make_unique<GameApp>(services);
         std::string error;
         bootError.clear();
@@ -177,6 +178,8 @@ class GameFixture {
     // Optional fakes of the ad network and the link opener (the game logs without them).
     AdManager* ads = nullptr;
     Links* links = nullptr;
+    // The game server's face, when a test plays it (offline without).
+    LeaderboardService* leaderboard = nullptr;
     std::unique_ptr<GameApp> app;
     std::string bootError;
     bool shippedSettingsRead = false;

@@ -126,6 +126,7 @@ Bot::Outcome Bot::Play(int firstLevel, int lastLevel) {
     out.firstLevel = firstLevel;
     out.lastLevel = lastLevel;
     out.highestPassed = firstLevel - 1;
+    outcome_ = &out;
     std::string error;
     if (!StartAt(firstLevel, &error)) {
         out.stopReason = "cannot start at level " + std::to_string(firstLevel) + ": " + error;
@@ -195,6 +196,7 @@ void Bot::Observe(Outcome& out) {
     }
     a.source = game->GamePlaySourceEnergy;
     a.sink = game->GamePlaySinkEnergy;
+    NoteBoosters();
 }
 
 void Bot::Finish(Outcome& out, bool passed) {
@@ -235,10 +237,16 @@ void Bot::Finish(Outcome& out, bool passed) {
         for (const auto& [name, state] : scene->cards.AllCardsState) r.cardLevels += state.upgradeLevel;
     }
     r.chestsOpened = chestsOpened_;
+    r.autoMergeOn = a.boosterOn[0];
+    r.attack2xOn = a.boosterOn[1];
+    r.energy2xOn = a.boosterOn[2];
     out.levels.push_back(r);
     if (onLevel) onLevel(r);
 
-    if (a.boss && !passed) passesSinceBossLoss_ = 0;
+    if (a.boss && !passed) {
+        passesSinceBossLoss_ = 0;
+        breakDue_ = true;
+    }
     if (passed && game && game->BossLevelFailed()) ++passesSinceBossLoss_;
     if (passed && r.level > out.highestPassed) {
         out.highestPassed = r.level;
@@ -270,6 +278,10 @@ double Bot::Act() {
     // hand then.
     const bool lesson = !scene.tutorial.IsOver();
     if (game->IsPlayPaused && !lesson) return thinkSeconds;
+    // The boosters and the breaks wait while a lesson holds the waves; the lesson's own highlight
+    // was answered above.
+    if (!game->IsPlayPaused && TryTakeABreak()) return thinkSeconds;
+    if (!game->IsPlayPaused && TryBooster()) return kSettleAfterDrag;
     if (TryFightBoss()) return thinkSeconds;
     // A merge or a swap animates for 0.4 s; the bot lets it settle before it looks again.
     if (TryFillFirePositions(scene.canvas, scene.positions) || TryMerge(scene.canvas, scene.positions))
@@ -380,7 +392,7 @@ bool Bot::TryAnswerScreen() {
                     frontName = name;
                 }
         }
-        if (TryCardScreen(frontName) || TryOfferPopup(frontName)) return true;
+        if (WatchingAd(frontName) || TryCardScreen(frontName) || TryOfferPopup(frontName)) return true;
         Popup* front = popups.Get(frontName);
         // The settings need no answer: they are closed.
         Node* close = front && frontName == "SettingsPopup" ? front->root->Find("closeButton") : nullptr;
@@ -402,6 +414,7 @@ bool Bot::TryShop() {
     if (shop.ShopVisible()) {
         if (freeChestReady && freeChest->ActiveInHierarchy()) {
             progress_ << "bot: takes the free chest\n";
+            if (outcome_) ++outcome_->freeChests;
             Tap(*freeChest);
             return true;
         }
@@ -427,20 +440,7 @@ bool Bot::TryCardScreen(const std::string& front) {
         if (close) Tap(*close);
         return close != nullptr;
     }
-    if (front == "BoosterPopup") {
-        // One ad for the booster, then the popup is closed.
-        Node* ad = p->Button(0);
-        if (!boosterAdWatched_ && ad && ad->ActiveInHierarchy()) {
-            progress_ << "bot: watches an ad for a booster\n";
-            boosterAdWatched_ = true;
-            Tap(*ad);
-            return true;
-        }
-        boosterAdWatched_ = false;
-        Node* shut = p->root->Find("closeButton");
-        if (shut) Tap(*shut);
-        return shut != nullptr;
-    }
+    if (front == "BoosterPopup") return AnswerBoosterPopup(*p);
     if (p->root->tag != "CardProperties") return false;
     Card* card = app.Scene()->cardScreens.PropertiesCard();
     Node* upgrade = p->Button(0);
@@ -460,9 +460,12 @@ bool Bot::TryCardScreen(const std::string& front) {
 }
 
 bool Bot::TryOfferPopup(const std::string& front) {
-    const bool adOffered =
-        front == "IdlePopup" || front == "LevelFailPopup" || front == "ReduceBossHealthPopup";
-    if (!adOffered && front != "SpecialOfferPopup") return false;
+    // The help after a loss is turned down: the bot's levels measure the board and its boosters, and
+    // a free extra item now and then would blur that. The idle reward's ad only adds energy.
+    const bool adOffered = front == "IdlePopup";
+    if (!adOffered && front != "SpecialOfferPopup" && front != "LevelFailPopup" &&
+        front != "ReduceBossHealthPopup")
+        return false;
     Popup* p = host_.app().Popups().Get(front);
     if (!p || !p->root) return false;
     Node* ad = adOffered ? p->Button(0) : nullptr;
