@@ -17,6 +17,7 @@ class Node;
 class PositionManager;
 class SessionState;
 class ShopManager;
+class SpecialOfferManager;
 class TowerManager;
 class TutorialManager;
 class UIManager;
@@ -48,6 +49,7 @@ struct SceneContext {
     TutorialManager& tutorial;
     UIManager& uiManager;
     ShopManager& shop;
+    SpecialOfferManager& offers;
 };
 
 }  // namespace bv

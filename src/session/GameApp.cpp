@@ -169,6 +169,8 @@ void GameApp::Frame(Ticks dt) {
 
 void GameApp::Pause() {
     if (!paused_ && scene_) scene_->uiManager.OnApplicationPause(true);
+    // The idle reward counts the time away from here.
+    if (!paused_ && prefs_) prefs_->SetGamePausedTimestamp(static_cast<int>(services_.clock.NowUtcSeconds()));
     paused_ = true;
     services_.storage.Commit();
     services_.storage.Prefs().Flush();
@@ -177,6 +179,7 @@ void GameApp::Pause() {
 void GameApp::Resume() {
     bool wasPaused = paused_;
     paused_ = false;
+    if (wasPaused) levelFlags_.checkForIdle = true;
     // What counts in wall-clock seconds (the boosters, the free chest) is recomputed on return.
     if (wasPaused && scene_) scene_->uiManager.OnApplicationPause(false);
 }

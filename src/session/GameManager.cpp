@@ -7,11 +7,16 @@
 #include "cards/CardManager.h"
 #include "cards/ChestManager.h"
 #include "context/AppContext.h"
+#include "context/LevelFlags.h"
 #include "context/SceneContext.h"
 #include "context/Wallet.h"
 #include "enemies/EnemySpawner.h"
+#include "offers/IdlePopup.h"
+#include "offers/IdleReward.h"
+#include "offers/SpecialOfferManager.h"
 #include "persistence/MarketConstants.h"
 #include "persistence/PlayerPrefsManager.h"
+#include "platform/Clock.h"
 #include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
@@ -156,11 +161,27 @@ void GameManager::InitLevel() {
     if (CurrentLevelNumberInArea == 1 && Prefs().LastPassedLevel() < currentLevelNumber &&
         EnergyAmount() > 20 * std::int64_t{towerSpawnerCost})
         SetEnergyAmount(10 * std::int64_t{towerSpawnerCost});
-    // The idle reward is granted here once it exists.
+    CheckForIdle();
     Prefs().SetEnergyAmount(EnergyAmount());
     UpdageLevelNumbersUI();
     Scene().uiManager.InitLevel();
     RateUsManager();
+}
+
+void GameManager::CheckForIdle() {
+    LevelFlags& flags = app_.levelFlags;
+    // Below level 16 the flag waits for the first level start past 15.
+    if (!flags.checkForIdle || currentLevelNumber <= 15) return;
+    const std::int64_t now = app_.clock.NowUtcSeconds();
+    flags.checkForIdle = false;
+    const std::optional<IdleReward> reward =
+        ComputeIdleReward(now, Prefs().GamePausedTimestamp(), towerSpawnerCost);
+    if (!reward) return;
+    AddEnergy(reward->energy, "Reward", "Idle");
+    Popup* popup = app_.popups.Get(IdlePopup::kPopup);
+    if (!popup) return;
+    if (auto* idle = popup->root->GetComponent<IdlePopup>()) idle->SetEnergyAmount(reward->energy);
+    app_.popups.Enqueue(IdlePopup::kPopup);
 }
 
 void GameManager::ResumePlay(const Node* caller) {
@@ -195,12 +216,12 @@ void GameManager::FirstActivation() {
     ShowFightBossTutorial = false;
     LevelEnded = true;
     CurrentRoundNumberInArea = static_cast<int>(std::ceil(CurrentLevelNumberInArea * 0.25));
-    // The special-offer manager takes its place after the spawner once it exists.
     Scene().cards.Init();
     Scene().positions.Init();
     Scene().towers.Init();
     Scene().chests.Init();
     Scene().spawner.Init();
+    Scene().offers.Init();
     CalculateAreaNumber();
     tempAreaNumber = currentArea;
     SetTowerSpawnerLevel(TowerSpawnerLevel());

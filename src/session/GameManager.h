@@ -69,6 +69,8 @@ class GameManager : public Component, public SessionState, public SceneBound {
     // Shows the trash bin or the creation button (the rule is the position manager's).
     void SetTrashActive(bool active);
     void InitLevel();
+    // Back from the background above level 15: energy for the time away, and the idle popup.
+    void CheckForIdle();
     void ResumePlay(const Node* caller) override;
     void CheckIfCardIsUpgradable();
 

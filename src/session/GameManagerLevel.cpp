@@ -11,6 +11,7 @@
 #include "economy_ui/HudView.h"
 #include "economy_ui/UIHelper.h"
 #include "enemies/EnemySpawner.h"
+#include "offers/SpecialOfferManager.h"
 #include "persistence/MarketConstants.h"
 #include "persistence/PlayerPrefsManager.h"
 #include "platform/Clock.h"
@@ -24,6 +25,7 @@
 #include "session/GameManager.h"
 #include "tutorial/TutorialManager.h"
 #include "types/EnemyType.h"
+#include "ui/UIManager.h"
 
 namespace bv {
 
@@ -173,14 +175,11 @@ void GameManager::LevelFailSpecialOffer() {
         if (++numberOfLevelFail < 3) return;
         numberOfLevelFail = 0;
         int draw = app_.random.Range(0, 100);
-        if (draw > 20) {
-            // The level-fail offer opens here once the offers exist.
-        }
+        if (draw > 20) Scene().uiManager.ShowLevelFailSpecialOffer();
         return;
     }
-    if (Scene().spawner.GetRemainingEnemiesHealthRatio() < 0.25f && Prefs().BossFightIntroduced()) {
-        // The reduce-boss-health offer opens here once the offers exist.
-    }
+    if (Scene().spawner.GetRemainingEnemiesHealthRatio() < 0.25f && Prefs().BossFightIntroduced())
+        Scene().uiManager.ShowReduceBossHealthPopup();
 }
 
 // --- the boss fight -------------------------------------------------------------------------------
@@ -221,7 +220,7 @@ void GameManager::SaveProcess() {
     Scene().towers.SaveTowersPosition();
     Scene().cards.SaveCardsState();
     Scene().towers.SaveTowersState();
-    // The special offers are saved here once they exist.
+    Scene().offers.Save();
 }
 
 void GameManager::CheckIfNewAreaShouldOpen() {

@@ -20,6 +20,8 @@
 #include "enemies/BossHealthBarView.h"
 #include "enemies/EnemySceneSetup.h"
 #include "enemies/EnemySpawner.h"
+#include "offers/OfferPopups.h"
+#include "offers/SpecialOfferManager.h"
 #include "online/LeaderboardPopup.h"
 #include "online/StandingFeed.h"
 #include "persistence/MarketConstants.h"
@@ -27,6 +29,7 @@
 #include "platform/Node.h"
 #include "platform/Popups.h"
 #include "platform/World.h"
+#include "services/IABManager.h"
 #include "session/CameraShake.h"
 #include "session/GameActions.h"
 #include "session/GameManager.h"
@@ -91,10 +94,13 @@ std::unique_ptr<SceneContext> BuildGameScene(AppContext& app, const std::string&
     auto& shop = managers.CreateChild("ShopManager").AddComponent<ShopManager>(app, app.iab);
 
     auto& uiManager = managers.CreateChild("UIManager").AddComponent<UIManager>(app, app.ads, app.links);
+    auto& offers =
+        managers.CreateChild("SpecialOfferManager").AddComponent<SpecialOfferManager>(app, app.iab);
 
-    auto context = std::make_unique<SceneContext>(SceneContext{
-        app,   scene, game,        game,   app.wallet, hud,    master,   ui,       shake,     canvasManager,
-        cards, cards, cardScreens, chests, positions,  towers, *spawner, tutorial, uiManager, shop});
+    auto context = std::make_unique<SceneContext>(
+        SceneContext{app,       scene,  game,          game,     app.wallet, hud,         master,
+                     ui,        shake,  canvasManager, cards,    cards,      cardScreens, chests,
+                     positions, towers, *spawner,      tutorial, uiManager,  shop,        offers});
     SceneContext& bound = *context;
     game.BindScene(bound);
     canvasManager.BindScene(bound);
@@ -107,9 +113,11 @@ std::unique_ptr<SceneContext> BuildGameScene(AppContext& app, const std::string&
     tutorial.BindScene(bound);
     uiManager.BindScene(bound);
     shop.BindScene(bound);
+    offers.BindScene(bound);
 
-    app.popups.onBuilt = [&app, &game, &uiManager](Popup& p) {
+    app.popups.onBuilt = [&app, &game, &uiManager, &bound](Popup& p) {
         uiManager.OnPopupBuilt(p);
+        FitOfferPopup(p, bound, bound.app.ads, [&game] { game.FightBoss(); });
         if (p.name == "ShieldEnemyIntroPopup") p.root->AddComponent<ShieldEnemyIntroPopup>();
         if (p.name == LeaderboardPopup::kName) p.root->AddComponent<LeaderboardPopup>(app, game, p);
         if (!p.pausesGame) return;
@@ -120,6 +128,10 @@ std::unique_ptr<SceneContext> BuildGameScene(AppContext& app, const std::string&
     if (Node* cardsButton = master.cardsViewButton; cardsButton && cardsButton->button)
         cardsButton->button->onClick.push_back([&cardScreens] { cardScreens.OpenCardsView(); });
     shop.Init();
+    // A paid purchase nobody waits for goes to the offer that sells it, or else to the shop.
+    app.iab.SetGrantForUnclaimed([&shop, &offers](ProductEnum product) {
+        if (!offers.GrantUnclaimed(product)) shop.onSuccessfulPurchase(product);
+    });
     // The free chest counts down on the boosters' one-second tick.
     shop.UseExternalTick();
     uiManager.OneSecondTick.Listen([&shop](int now) { shop.UpdateFreeChestTimer(now); });

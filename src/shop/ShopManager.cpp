@@ -205,7 +205,49 @@ void ShopManager::ShowGemPackages() {
 void ShopManager::OnHideView() {
     SetShown(ViewNode("shopLootBoxSection"), true);
     Node* icon = Scene().master.Get("specialOfferIcon");
-    SetShown(ViewNode("shopSpecialOfferSection"), icon && icon->ActiveInHierarchy());
+    // A running offer keeps its box even when the icon is off (after a first purchase).
+    bool boxes = false;
+    if (Node* body = SpecialOfferBody())
+        for (const auto& child : body->Children()) boxes = boxes || child->ActiveSelf();
+    SetShown(ViewNode("shopSpecialOfferSection"), boxes || (icon && icon->ActiveInHierarchy()));
+    StackSections();
+}
+
+Node* ShopManager::SpecialOfferSection() {
+    return ViewNode("shopSpecialOfferSection");
+}
+
+Node* ShopManager::SpecialOfferBody() {
+    return ViewNode("shopSpecialOfferBody");
+}
+
+void ShopManager::SpecialOffersChanged() {
+    Node* section = SpecialOfferSection();
+    Node* body = SpecialOfferBody();
+    if (!section || !body) return;
+    // The title's band stays as the layout has it; the body grows by one box per running offer.
+    const float band = section->size.y - body->size.y;
+    float height = 0;
+    std::vector<Node*> boxes;
+    for (const auto& child : body->Children())
+        if (child->ActiveSelf() && !child->IsDestroyed()) {
+            boxes.push_back(child.get());
+            height += child->size.y + (boxes.size() > 1 ? kSectionGap : 0);
+        }
+    const float bodyHeight = boxes.empty() ? body->size.y : height;
+    float top = bodyHeight / 2;
+    for (Node* box : boxes) {
+        box->SetLocalPosition({0, top - box->size.y / 2});
+        top -= box->size.y + kSectionGap;
+    }
+    section->size = {section->size.x, band + bodyHeight};
+    body->size = {body->size.x, bodyHeight};
+    // The body hangs below the title band, whatever its height.
+    body->SetLocalPosition({body->LocalPosition().x, section->size.y / 2 - band - bodyHeight / 2});
+    if (Node* title = ViewNode("shopSpecialOfferTitle"))
+        title->SetLocalPosition({title->LocalPosition().x, section->size.y / 2 - band / 2});
+    section->Touch();
+    body->Touch();
     StackSections();
 }
 

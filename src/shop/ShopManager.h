@@ -44,6 +44,12 @@ class ShopManager : public Component, public SceneBound {
     void ShowGemPackages();
     // The view's hide: the sections a narrowed opening folded away come back.
     void OnHideView();
+    // The special offers' section and the body their boxes go in (null before the view exists).
+    Node* SpecialOfferSection();
+    Node* SpecialOfferBody();
+    // Boxes came or went: they are stacked in the body, the section fits them and the list is
+    // measured again.
+    void SpecialOffersChanged();
     // Vertical scroll position: 1 at the top, 0 at the bottom.
     void ScrollTo(float position);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "context/AppContext.h"
 #include "context/SceneContext.h"
@@ -19,6 +20,7 @@
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "platform/Popups.h"
+#include "platform/Random.h"
 #include "platform/Tween.h"
 #include "platform/World.h"
 #include "services/AdManager.h"
@@ -227,6 +229,7 @@ void UIManager::InitLevel() {
     }
     if (level > 4 && app_.build.MARKET_NAME != MarketName::Test)
         if (Node* menu = Scene().master.menuBox) menu->SetActive(true);
+    LevelPrepared.Raise();
 }
 
 void UIManager::OnApplicationPause(bool paused) {
@@ -397,6 +400,33 @@ bool UIManager::ActivateBooster(BoosterType type, bool decreaseGem, Node* gemAmo
     StoreEnd(type, static_cast<int>(now + b.remaining));
     b.running = true;
     return true;
+}
+
+// --- the help offered after a loss ---
+
+void UIManager::ShowLevelFailSpecialOffer() {
+    std::vector<FailLevelSpecialOfferType> candidates{FailLevelSpecialOfferType::Energy};
+    if (autoMergeTimeRemaining() <= kOfferedBelowSeconds && Scene().session.currentLevelNumber > 24)
+        candidates.push_back(FailLevelSpecialOfferType::AutoMerge);
+    if (attack2xTimeRemaining() <= kOfferedBelowSeconds)
+        candidates.push_back(FailLevelSpecialOfferType::Attack2x);
+    if (energy2xTimeRemaining() <= kOfferedBelowSeconds)
+        candidates.push_back(FailLevelSpecialOfferType::Energy2x);
+    // One time in ten the extra item is coins, whatever else could be offered.
+    const int r = app_.random.Range(0, 100);
+    failLevelSpecialOffer_ =
+        r < 10
+            ? FailLevelSpecialOfferType::Coin
+            : candidates[static_cast<std::size_t>(app_.random.Range(0, static_cast<int>(candidates.size())))];
+    currentBooster_ = BoosterType::LevelFail;
+    if (!app_.popups.Get(kLevelFailPopup)) return;
+    app_.popups.Enqueue(kLevelFailPopup);
+}
+
+void UIManager::ShowReduceBossHealthPopup() {
+    currentBooster_ = BoosterType::ReduceBossHealth;
+    if (!app_.popups.Get(kReduceBossHealthPopup)) return;
+    app_.popups.Enqueue(kReduceBossHealthPopup);
 }
 
 // --- prompts ---

@@ -29,6 +29,15 @@ enum class BoosterType : int {
 };
 const char* BoosterName(BoosterType type);
 
+// The extra item of the level-fail offer.
+enum class FailLevelSpecialOfferType : int {
+    Energy = 0,
+    AutoMerge = 1,
+    Attack2x = 2,
+    Energy2x = 3,
+    Coin = 4
+};
+
 // The level screen's manager: the three timed boosters, the one-second tick that counts them and
 // the shop's free chest down, the not-enough-gems prompt, and the main screen's menu, exit prompt
 // and settings openers. Booster ends are stored as wall-clock seconds, so a booster keeps running
@@ -50,6 +59,9 @@ class UIManager : public Component, public SceneBound {
     // Raised once a second by the tick, after the boosters are counted, with the wall clock's
     // seconds. The shop's free chest and the special-offer icon count on it.
     Event<int> OneSecondTick;
+    // Raised at the end of every InitLevel (each level start and each return to the foreground):
+    // the special offers start there.
+    Event<> LevelPrepared;
 
     // --- boosters ---
     int autoMergeTimeRemaining() const { return Remaining(BoosterType::AutoMerge); }
@@ -91,6 +103,17 @@ class UIManager : public Component, public SceneBound {
     bool Is2xEnergyActive() const;
     bool IsBoosterFull(BoosterType type) const;
     static std::string GetTimeString(double seconds);
+
+    // --- the help offered after a loss (the popups' component lives with the offers) ---
+    static constexpr const char* kLevelFailPopup = "LevelFailPopup";
+    static constexpr const char* kReduceBossHealthPopup = "ReduceBossHealthPopup";
+    // A booster above this many seconds is not offered as the level-fail offer's extra item.
+    static constexpr int kOfferedBelowSeconds = kFullAboveSeconds;
+    // Chooses the extra item and opens the level-fail offer.
+    void ShowLevelFailSpecialOffer();
+    void ShowReduceBossHealthPopup();
+    FailLevelSpecialOfferType FailLevelSpecialOffer() const { return failLevelSpecialOffer_; }
+    void SetFailLevelSpecialOffer(FailLevelSpecialOfferType item) { failLevelSpecialOffer_ = item; }
 
     // --- the shop's free chest, counted by the same tick ---
     int freeChestTimeRemaining = 0;
@@ -162,6 +185,7 @@ class UIManager : public Component, public SceneBound {
     Links& links_;
     std::array<Booster, kBoosterCount> boosters_{};
     BoosterType currentBooster_ = BoosterType::AutoMerge;
+    FailLevelSpecialOfferType failLevelSpecialOffer_ = FailLevelSpecialOfferType::Energy;
     Node *openMenu_ = nullptr, *closeMenu_ = nullptr, *menuPanel_ = nullptr;
     Vec2 menuRest_{};
     Subscription backKey_;

@@ -377,6 +377,7 @@ bool Bot::TryAnswerScreen() {
         return true;
     }
     const auto visible = popups.VisiblePopups();
+    if (visible.empty()) offerAdFor_.clear();
     if (!visible.empty()) {
         // The popup in front is the one shown last: the last of its siblings.
         std::string frontName = visible.back();
@@ -391,7 +392,7 @@ bool Bot::TryAnswerScreen() {
                     frontName = name;
                 }
         }
-        if (WatchingAd(frontName) || TryCardScreen(frontName)) return true;
+        if (WatchingAd(frontName) || TryCardScreen(frontName) || TryOfferPopup(frontName)) return true;
         Popup* front = popups.Get(frontName);
         // The settings need no answer: they are closed.
         Node* close = front && frontName == "SettingsPopup" ? front->root->Find("closeButton") : nullptr;
@@ -456,6 +457,31 @@ bool Bot::TryCardScreen(const std::string& front) {
     }
     if (close) Tap(*close);
     return close != nullptr;
+}
+
+bool Bot::TryOfferPopup(const std::string& front) {
+    // The help after a loss is turned down: the bot's levels measure the board and its boosters, and
+    // a free extra item now and then would blur that. The idle reward's ad only adds energy.
+    const bool adOffered = front == "IdlePopup";
+    if (!adOffered && front != "SpecialOfferPopup" && front != "LevelFailPopup" &&
+        front != "ReduceBossHealthPopup")
+        return false;
+    Popup* p = host_.app().Popups().Get(front);
+    if (!p || !p->root) return false;
+    Node* ad = adOffered ? p->Button(0) : nullptr;
+    if (ad && offerAdFor_ != front && ad->ActiveInHierarchy()) {
+        progress_ << "bot: watches an ad in " << front << "\n";
+        offerAdFor_ = front;
+        Tap(*ad);
+        return true;
+    }
+    // Watched (or never offered): whatever the ad gave, the popup is closed if it still shows.
+    offerAdFor_.clear();
+    Node* close = p->root->Find("closeButton");
+    if (!close || !close->ActiveInHierarchy()) return false;
+    progress_ << "bot: closes " << front << "\n";
+    Tap(*close);
+    return true;
 }
 
 bool Bot::TryChest() {

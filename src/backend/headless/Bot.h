@@ -102,6 +102,9 @@ class Bot {
     // The popup or view in front that is the card screens': answered here rather than by its first
     // button (on a properties popup that button upgrades; on the replace-race popup it replaces).
     bool TryCardScreen(const std::string& front);
+    // The offers and the idle reward: one ad in the idle popup, then it is closed; the help after a
+    // loss and the offers for money are closed.
+    bool TryOfferPopup(const std::string& front);
     void Tap(Node& node);
     void Drag(Vec2 from, Vec2 to);
     static double Strength(const UITower& tower);
@@ -116,6 +119,8 @@ class Bot {
     bool bossWasPending_ = false;
     double nextThink_ = 0;
     int chestsOpened_ = 0;
+    // The offer popup an ad was watched in while it stayed in front.
+    std::string offerAdFor_;
     double lastEnd_ = 0;
 
     // --- boosters through rewarded ads, and waiting for the free chest (BotBoosters.cpp) ---
