@@ -23,6 +23,8 @@ public:
     void NewProgressionEvent(GAProgressionStatus status, const std::string& progression01, int score);
     void NewEvent(const std::string& name, const nlohmann::ordered_json& attributes = nlohmann::ordered_json::object());
     void NewRevenue(const std::string& name, double amount);
+    // The store the build is sold in, as the market's name ("Google_International").
+    void SetStore(const std::string& storeName);
     bool Enabled() const { return enabled_; }
 
 private:
