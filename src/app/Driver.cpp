@@ -76,8 +76,8 @@ bool Driver::Execute(const std::string& line) {
         }
         return true;
     }
-    // Runs frames until the named scene is in place and no change is under way, as a player waits
-    // for the loading to end.
+    // Runs frames until the named scene is in place (its fader may still be uncovering it; taps go
+    // through then), as a player waits for the loading to end.
     if (cmd == "wait") {
         const std::string& scene = c.args[1];
         constexpr double kLongestWait = 60;

@@ -37,7 +37,9 @@ class DesktopFirebase final : public FirebaseService {
     void CheckAndFixDependencies(std::function<void(DependencyStatus)> done) override {
         if (done) done(DependencyStatus::Available);
     }
-    void LogAppOpen() override { sink_.Send({{"service", "Firebase"}, {"kind", "design"}, {"name", "app_open"}}); }
+    void LogAppOpen() override {
+        sink_.Send({{"service", "Firebase"}, {"kind", "design"}, {"name", "app_open"}});
+    }
 
   private:
     AnalyticsSink& sink_;

@@ -98,7 +98,8 @@ bool GameApp::BootServices(std::string* error) {
     world_.PersistentRoot().z = 100;
     Node& levelNode = world_.PersistentRoot().AddChild(std::move(overlay));
     levelManager_ = &levelNode.AddComponent<LevelManager>(
-        LevelManager::Parts{*this, *prefs_, services_.clock, services_.log, levelFlags_, build_, metrix_}, levelNode);
+        LevelManager::Parts{*this, *prefs_, services_.clock, services_.log, levelFlags_, build_, metrix_},
+        levelNode);
     metrix_.metrixUserId = [this] { return levelFlags_.metrixUserID; };
     quitEvent_ = popups_.Subscribe(UIManager::kQuitEvent, [this] {
         Quit();
@@ -195,10 +196,12 @@ std::shared_ptr<const SceneLoadOperation> GameApp::LoadSceneAsync(const std::str
 
 void GameApp::RunLoadingStep() {
     if (!loading_ || loading_->isDone) return;
-    // One step per tenth of a second, the first in the frame the load was asked for.
+    // The first step in the frame the load was asked for, then one each tenth of a second, half
+    // way between the bar's looks: each share done is shown for a tenth of a second before the
+    // next step, the last one included.
     const Ticks now = world_.Now();
-    if (loadingStep_ > 0 && now - lastLoadingStepAt_ < SecondsToTicks(0.1)) return;
-    lastLoadingStepAt_ = now;
+    if (loadingStep_ == 0) loadingStartedAt_ = now;
+    if (loadingStep_ > 0 && now - loadingStartedAt_ < SecondsToTicks(0.1 * loadingStep_ + 0.05)) return;
     auto op = loading_;
     std::string error;
     switch (loadingStep_++) {

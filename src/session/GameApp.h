@@ -22,9 +22,9 @@
 #include "platform/Settings.h"
 #include "platform/Stores.h"
 #include "platform/World.h"
+#include "services/FirebaseService.h"
 #include "services/GameAnalyticsManager.h"
 #include "services/MetrixManager.h"
-#include "services/FirebaseService.h"
 #include "services/OfflinePlatform.h"
 #include "session/SceneLoading.h"
 
@@ -74,7 +74,7 @@ struct GameServices {
 // The process: owns the world, the long-lived managers and the current scene. Built once per run;
 // a restart builds a new one on the same profile.
 class GameApp : public SceneLoading {
-public:
+  public:
     explicit GameApp(GameServices services);
     ~GameApp() override;
     GameApp(const GameApp&) = delete;
@@ -107,8 +107,8 @@ public:
     // Replaces the current scene by the named one ("Loader", "_Map", "Area1", ...) at once, without
     // the fader.
     bool LoadScene(const std::string& sceneName, std::string* error);
-    // The level manager's load: the old scene goes and the new one is made in three steps, one per
-    // tenth of a second of game time, between frames, so the loading bar shows how far it is.
+    // The level manager's load: the old scene goes and the new one is made in three steps a tenth
+    // of a second of game time apart, between frames, so the loading bar shows how far it is.
     std::shared_ptr<const SceneLoadOperation> LoadSceneAsync(const std::string& sceneName) override;
     const std::string& SceneName() const { return sceneName_; }
     // The scene of the stored level's area ("Area1" ... "Area8").
@@ -171,7 +171,7 @@ public:
     // The load in progress, its next step and what the steps made so far.
     std::shared_ptr<SceneLoadOperation> loading_;
     int loadingStep_ = 0;
-    Ticks lastLoadingStepAt_ = 0;
+    Ticks loadingStartedAt_ = 0;
     std::unique_ptr<Node> loadingRoot_;
     std::string sceneName_;
     bool paused_ = false;

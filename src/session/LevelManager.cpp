@@ -37,6 +37,10 @@ std::string LevelManager::ProgressText(float progress) {
     return std::to_string(static_cast<int>(percent)) + "%";
 }
 
+bool LevelManager::Covering() const {
+    return (sceneFaderPanel && sceneFaderPanel->ActiveSelf()) || (splashImage && splashImage->ActiveSelf());
+}
+
 SceneFaderPanel* LevelManager::Fader() const {
     return sceneFaderPanel ? sceneFaderPanel->GetComponent<SceneFaderPanel>() : nullptr;
 }

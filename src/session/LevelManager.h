@@ -44,6 +44,8 @@ class LevelManager : public Component, public SceneChanger {
     void SceneFaderInOut(const std::string& level) override;
     void SceneFaderOnlyOut(const std::string& level) override;
     bool Changing() const override { return changing_; }
+    // The fader or the splash lies over the scene (a change, or its fade-out, is under way).
+    bool Covering() const;
 
     // The app's notification that a scene is in place. With `transition` (a change through this
     // manager) the fader uncovers it.

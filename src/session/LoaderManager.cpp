@@ -79,8 +79,7 @@ void LoaderManager::OnDestroy() {
 Routine LoaderManager::FetchConfig() {
     HttpRequest request;
     request.url = ConfigUrl();
-    request.timeoutSeconds =
-        app_.settings.GetDouble("REMOTE_CONFIG_TIMEOUT_SECONDS", kDefaultConfigTimeout);
+    request.timeoutSeconds = app_.settings.GetDouble("REMOTE_CONFIG_TIMEOUT_SECONDS", kDefaultConfigTimeout);
     if (!(request.timeoutSeconds > 0)) request.timeoutSeconds = kDefaultConfigTimeout;
     app_.log.Info("URL: " + request.url);
     Async<HttpResponse> reply;
@@ -118,7 +117,8 @@ bool LoaderManager::ApplyConfig(const std::string& body) {
         if (auto v = WholeMember(*it))
             mandatory = *v;
         else
-            app_.log.Warning("Vornhalt: MandatoryUpdateVersion is not a whole number; no update is asked for");
+            app_.log.Warning(
+                "Vornhalt: MandatoryUpdateVersion is not a whole number; no update is asked for");
     }
 
     std::string address = app_.settings.GetString("NAKAMA_SERVER_IP", "127.0.0.1");
@@ -148,7 +148,8 @@ bool LoaderManager::ApplyConfig(const std::string& body) {
 
     if (app_.build.VERSON_CODE < mandatory && app_.build.MARKET_NAME != MarketName::Test) {
         updateRequired = true;
-        if (Popup* popup = app_.popups.Get("UpdatePopup")) popup->OnButton(0, [this] { OnUpdateButtonClicked(); });
+        if (Popup* popup = app_.popups.Get("UpdatePopup"))
+            popup->OnButton(0, [this] { OnUpdateButtonClicked(); });
         app_.popups.Show("UpdatePopup");
         app_.gameAnalytics.NewDesignEvent("UpdateGame:" + std::to_string(app_.build.VERSON_CODE), 1.0);
         return false;

@@ -25,15 +25,19 @@ MapManager::MapManager(AppContext& app, Node& scene, nlohmann::json lockTemplate
         pages_.push_back(scene.Find("page" + std::to_string(area)));
         areasImageList.push_back(scene.Find("areaImage" + std::to_string(area)));
     }
-    if (startButton && startButton->button) startButton->button->onClick.push_back([this] { LoadCurrentArea(); });
-    if (leftButton_ && leftButton_->button) leftButton_->button->onClick.push_back([this] { StepPage(true); });
+    if (startButton && startButton->button)
+        startButton->button->onClick.push_back([this] { LoadCurrentArea(); });
+    if (leftButton_ && leftButton_->button)
+        leftButton_->button->onClick.push_back([this] { StepPage(true); });
     if (rightButton_ && rightButton_->button)
         rightButton_->button->onClick.push_back([this] { StepPage(false); });
 }
 
 int MapManager::LevelsIn(int area) const {
     const auto& levels = app_.prefs.numberOfLevelsInArea;
-    return area >= 0 && static_cast<std::size_t>(area) < levels.size() ? levels[static_cast<std::size_t>(area)] : 0;
+    return area >= 0 && static_cast<std::size_t>(area) < levels.size()
+               ? levels[static_cast<std::size_t>(area)]
+               : 0;
 }
 
 void MapManager::Start() {
@@ -43,8 +47,8 @@ void MapManager::Start() {
     const float pageWidth = hScroll ? hScroll->GetNode().size.x : 10.8f;
     for (std::size_t i = 0; i < pages_.size(); ++i)
         if (Node* page = pages_[i])
-            page->SetLocalPosition({(rightToLeft ? -1.0f : 1.0f) * pageWidth * static_cast<float>(i),
-                                    page->LocalPosition().y});
+            page->SetLocalPosition(
+                {(rightToLeft ? -1.0f : 1.0f) * pageWidth * static_cast<float>(i), page->LocalPosition().y});
     for (int area = 1; area <= kAreaCount; ++area)
         if (Node* page = pages_[static_cast<std::size_t>(area - 1)])
             if (Node* title = page->Find("areaTitle" + std::to_string(area)))

@@ -17,6 +17,7 @@
 #include "session/SceneFaderPanel.h"
 #include "support/GameFixture.h"
 #include "support/ScriptedHttp.h"
+#include "tutorial/TutorialManager.h"
 
 namespace bv {
 namespace {
@@ -84,7 +85,8 @@ struct StartFixture {
 
 TEST(StartFlow, GoodConfigurationIsStoredAndLeadsToTheMapWithEveryLogLine) {
     StartFixture s;
-    s.Serve(ScriptedHttp::Reply(200, R"({"NakamaServerIP":"play.example.test","NakamaServerPort":7443})"));
+    const std::string body = R"({"NakamaServerIP":"play.example.test","NakamaServerPort":7443})";
+    s.Serve(ScriptedHttp::Reply(200, body));
     ASSERT_TRUE(s.Boot()) << s.f.bootError;
     EXPECT_EQ(s.f.app->SceneName(), "Loader");
     ASSERT_TRUE(s.RunUntilScene("_Map"));
@@ -96,8 +98,8 @@ TEST(StartFlow, GoodConfigurationIsStoredAndLeadsToTheMapWithEveryLogLine) {
         "Fetching data...",
         "URL: http://127.0.0.1:1/quorrel/Brimvale_GP.json",
         "___IsDone: True",
-        "___Bytes downloaded: 58",
-        R"(STR: {"NakamaServerIP":"play.example.test","NakamaServerPort":7443})",
+        "___Bytes downloaded: " + std::to_string(body.size()),
+        "STR: " + body,
         "MandatoryUpdateVersion: 0",
         "Vornhalt: App VersionCode is: 39",
         "Loading of scene finished: _Map",
@@ -127,27 +129,30 @@ TEST(StartFlow, RepliesOfEveryKindEndOnTheMapOrTheUpdatePopup) {
     const Case cases[] = {
         {"update above the version", ScriptedHttp::Reply(200, R"({"MandatoryUpdateVersion": 40})"), nullptr,
          "Loader", "MandatoryUpdateVersion: 40", "127.0.0.1", 7350},
-        {"update at the version", ScriptedHttp::Reply(200, R"({"MandatoryUpdateVersion": 39})"), nullptr, "_Map",
-         "MandatoryUpdateVersion: 39", "127.0.0.1", 7350},
-        {"a Test build ignores it", ScriptedHttp::Reply(200, R"({"MandatoryUpdateVersion": 40})"), "Test", "_Map",
-         "MandatoryUpdateVersion: 40", "127.0.0.1", 7350},
-        {"empty object: defaults", ScriptedHttp::Reply(200, "{}"), nullptr, "_Map", "MandatoryUpdateVersion: 0",
-         "127.0.0.1", 7350},
-        {"null", ScriptedHttp::Reply(200, "null"), nullptr, "_Map", "Vornhalt: config is Null", "10.1.1.1", 9000},
+        {"update at the version", ScriptedHttp::Reply(200, R"({"MandatoryUpdateVersion": 39})"), nullptr,
+         "_Map", "MandatoryUpdateVersion: 39", "127.0.0.1", 7350},
+        {"a Test build ignores it", ScriptedHttp::Reply(200, R"({"MandatoryUpdateVersion": 40})"), "Test",
+         "_Map", "MandatoryUpdateVersion: 40", "127.0.0.1", 7350},
+        {"empty object: defaults", ScriptedHttp::Reply(200, "{}"), nullptr, "_Map",
+         "MandatoryUpdateVersion: 0", "127.0.0.1", 7350},
+        {"null", ScriptedHttp::Reply(200, "null"), nullptr, "_Map", "Vornhalt: config is Null", "10.1.1.1",
+         9000},
         {"not JSON", ScriptedHttp::Reply(200, "<html>oops</html>"), nullptr, "_Map",
          "Vornhalt: Exception on parsing json", "10.1.1.1", 9000},
         {"empty body", ScriptedHttp::Reply(200, ""), nullptr, "_Map", "Connection Failed", "10.1.1.1", 9000},
-        {"not found", ScriptedHttp::Reply(404, R"({"NakamaServerPort": 1})"), nullptr, "_Map", "Connection Failed",
+        {"not found", ScriptedHttp::Reply(404, R"({"NakamaServerPort": 1})"), nullptr, "_Map",
+         "Connection Failed", "10.1.1.1", 9000},
+        {"refused", ScriptedHttp::Failure(HttpFailure::Connect), nullptr, "_Map", "Connection Failed",
          "10.1.1.1", 9000},
-        {"refused", ScriptedHttp::Failure(HttpFailure::Connect), nullptr, "_Map", "Connection Failed", "10.1.1.1",
-         9000},
-        {"timed out", ScriptedHttp::Failure(HttpFailure::Timeout), nullptr, "_Map", "Connection Failed", "10.1.1.1",
-         9000},
-        {"wrong types", ScriptedHttp::Reply(200, R"({"NakamaServerIP": 5, "NakamaServerPort": "7350"})"), nullptr,
-         "_Map", "Vornhalt: NakamaServerIP is not a usable address; the stored address stays", "10.1.1.1", 9000},
+        {"timed out", ScriptedHttp::Failure(HttpFailure::Timeout), nullptr, "_Map", "Connection Failed",
+         "10.1.1.1", 9000},
+        {"wrong types", ScriptedHttp::Reply(200, R"({"NakamaServerIP": 5, "NakamaServerPort": "7350"})"),
+         nullptr, "_Map", "Vornhalt: NakamaServerIP is not a usable address; the stored address stays",
+         "10.1.1.1", 9000},
         {"negative port, spaced address",
-         ScriptedHttp::Reply(200, R"({"NakamaServerIP": "evil host", "NakamaServerPort": -1})"), nullptr, "_Map",
-         "Vornhalt: NakamaServerPort is not a port from 1 to 65535; the stored port stays", "10.1.1.1", 9000},
+         ScriptedHttp::Reply(200, R"({"NakamaServerIP": "evil host", "NakamaServerPort": -1})"), nullptr,
+         "_Map", "Vornhalt: NakamaServerPort is not a port from 1 to 65535; the stored port stays",
+         "10.1.1.1", 9000},
         {"absurd port, version as text",
          ScriptedHttp::Reply(200, R"({"MandatoryUpdateVersion": "99", "NakamaServerPort": 700000})"), nullptr,
          "_Map", "MandatoryUpdateVersion: 0", "127.0.0.1", 9000},
@@ -191,7 +196,8 @@ TEST(StartFlow, MandatoryUpdateStopsAtThePopupAndItsButtonOpensTheMarket) {
         EXPECT_TRUE(s.f.app->Loader()->updateRequired);
         int designEvents = 0;
         for (const auto& e : s.f.analytics.Events())
-            if (e["service"] == "GameAnalytics" && e["kind"] == "design" && e.value("name", "") == "UpdateGame:39") {
+            if (e["service"] == "GameAnalytics" && e["kind"] == "design" &&
+                e.value("name", "") == "UpdateGame:39") {
                 EXPECT_DOUBLE_EQ(e["value"].get<double>(), 1.0);
                 ++designEvents;
             }
@@ -209,16 +215,19 @@ TEST(StartFlow, FirebaseCheckLogsEitherWay) {
     {
         StartFixture s;
         ASSERT_TRUE(s.Boot());
+        s.f.Advance(1.0 / 60);
         EXPECT_TRUE(HasLine(s.f.log, "Vornhalt: Firebase is ready to use."));
         EXPECT_TRUE(s.f.app->Loader()->firebaseReady);
         int appOpen = 0;
-        for (const auto& e : s.f.analytics.Events()) appOpen += e["service"] == "Firebase" && e["name"] == "app_open";
+        for (const auto& e : s.f.analytics.Events())
+            appOpen += e["service"] == "Firebase" && e["name"] == "app_open";
         EXPECT_EQ(appOpen, 1);
     }
     StartFixture s;
     FailingFirebase firebase;
     s.f.firebase = &firebase;
     ASSERT_TRUE(s.Boot());
+    s.f.Advance(1.0 / 60);
     EXPECT_TRUE(HasLine(s.f.log, "Could not resolve all Firebase dependencies: UnavailableOther"));
     EXPECT_EQ(firebase.appOpens, 0);
     // The game goes on without it.
@@ -227,12 +236,13 @@ TEST(StartFlow, FirebaseCheckLogsEitherWay) {
 
 TEST(LevelManager, BarTextRoundsTheShareOfTheLoadDone) {
     const std::pair<float, const char*> cases[] = {
-        {0.0f, "0%"}, {0.45f, "50%"}, {0.9f, "100%"}, {1.0f, "100%"}, {-0.2f, "0%"}, {0.3f, "33%"}, {0.6f, "67%"},
+        {0.0f, "0%"},  {0.45f, "50%"}, {0.9f, "100%"}, {1.0f, "100%"},
+        {-0.2f, "0%"}, {0.3f, "33%"},  {0.6f, "67%"},
     };
     for (auto [progress, text] : cases) {
         EXPECT_EQ(LevelManager::ProgressText(progress), text) << progress;
-        EXPECT_FLOAT_EQ(LevelManager::ProgressFill(progress),
-                        std::clamp(progress / 0.9f, 0.0f, 1.0f)) << progress;
+        EXPECT_FLOAT_EQ(LevelManager::ProgressFill(progress), std::clamp(progress / 0.9f, 0.0f, 1.0f))
+            << progress;
     }
 }
 
@@ -255,17 +265,26 @@ TEST(StartFlow, FreshProfileGoesThroughTheMapIntoTheFirstLesson) {
     EXPECT_EQ(fader->GetComponent<SceneFaderPanel>()->LastTrigger(), "FadeIn");
     // A second tap during the change starts nothing more.
     s.f.Tap("startButton");
+    // What the bar says in the frames the splash is drawn, and for how many of them.
     std::vector<std::string> shown;
+    std::vector<int> frames;
     bool faderTookTaps = false;
     while (s.f.app->SceneName() != "Area1" && s.f.Now() < 30) {
         s.f.Advance(1.0 / 60);
         faderTookTaps |= fader->ActiveInHierarchy() && fader->raycastTarget;
+        if (!levels.splashImage->ActiveInHierarchy()) continue;
         const std::string text = levels.progressText->text->text;
-        if (levels.splashImage->ActiveInHierarchy() && (shown.empty() || shown.back() != text)) shown.push_back(text);
+        if (shown.empty() || shown.back() != text) {
+            shown.push_back(text);
+            frames.push_back(0);
+        }
+        ++frames.back();
     }
     ASSERT_EQ(s.f.app->SceneName(), "Area1");
     EXPECT_TRUE(faderTookTaps);
     EXPECT_EQ(shown, (std::vector<std::string>{"0%", "50%", "100%"}));
+    // 0% from the splash's 0.2 s wait on; the last share shows for half a tenth before the scene.
+    EXPECT_EQ(frames, (std::vector<int>{18, 6, 3}));
     EXPECT_EQ(fader->GetComponent<SceneFaderPanel>()->LastTrigger(), "FadeOut");
     EXPECT_FALSE(levels.splashImage->ActiveInHierarchy());
     EXPECT_TRUE(HasLine(s.f.log, "Loading of scene finished: Area1"));
@@ -307,8 +326,11 @@ TEST(StartFlow, MapAtAreaThreeShowsPassedCurrentAndLockedPages) {
             const char* text;
             float fill;
             bool start;
-        } pages[] = {{0, "50/50", 1, false}, {1, "50/50", 1, false}, {3, "0/75", 0, false},
-                     {7, "0/50", 0, false},  {2, "20/75", 20.0f / 75, true}};
+        } pages[] = {{0, "50/50", 1, false},
+                     {1, "50/50", 1, false},
+                     {3, "0/75", 0, false},
+                     {7, "0/75", 0, false},
+                     {2, "20/75", 20.0f / 75, true}};
         for (const auto& p : pages) {
             map.hScroll->SetPage(p.page);
             EXPECT_EQ(text->text->text, p.text) << p.page;
@@ -426,8 +448,8 @@ TEST(LevelManager, MetrixStartsOnlyOutsidePallorinBuilds) {
         ManualClock clock;
         NoLoading loading;
         Node& overlay = world.PersistentRoot().CreateChild("overlay");
-        overlay.AddComponent<LevelManager>(LevelManager::Parts{loading, prefs, clock, log, flags, build, metrix},
-                                           overlay);
+        overlay.AddComponent<LevelManager>(
+            LevelManager::Parts{loading, prefs, clock, log, flags, build, metrix}, overlay);
         world.Frame(kSimFrame);
         flags.metrixUserID = "user-7";
         metrix.NewProgressionEvent(GAProgressionStatus::Start, "Level 1", 0);

@@ -102,6 +102,13 @@ bool Bot::StartAt(int level, std::string* error) {
     // As a profile that has reached the level: it is the current one and the one before is passed.
     PlayerPrefsManager& prefs = app.Prefs();
     prefs.SetCurrentLevel(level);
+    // The map opens the stored area: the one the level lies in.
+    int area = 1;
+    for (int left = level; static_cast<std::size_t>(area) + 1 < prefs.numberOfLevelsInArea.size() &&
+                           left > prefs.numberOfLevelsInArea[static_cast<std::size_t>(area)];
+         ++area)
+        left -= prefs.numberOfLevelsInArea[static_cast<std::size_t>(area)];
+    prefs.SetCurrentArea(area);
     if (prefs.LastPassedLevel() < level - 1) prefs.SetLastPassedLevel(level - 1);
     // Such a profile has been through the lessons of the levels before it: the board lesson of the
     // first levels, and from level 9 on the first boss chest's card lesson, which showed the cards

@@ -6,8 +6,8 @@
 
 #include "backend/sdl/BoardHintArt.h"
 #include "backend/sdl/CardArt.h"
-#include "backend/sdl/MapArt.h"
 #include "backend/sdl/ChestArt.h"
+#include "backend/sdl/MapArt.h"
 #include "backend/sdl/Palette.h"
 #include "backend/sdl/SceneryArt.h"
 #include "backend/sdl/TutorialArt.h"

@@ -28,7 +28,8 @@ void Hills(Canvas& c, float base, float height, float phase, const Paint& paint)
     for (int i = 0; i <= steps; ++i) {
         const float x = w * static_cast<float>(i) / steps;
         const float t = x / w * 6.2832f;
-        pts.push_back({x, base - height * (0.6f * std::sin(t * 1.3f + phase) + 0.4f * std::sin(t * 2.7f + phase * 2))});
+        pts.push_back(
+            {x, base - height * (0.6f * std::sin(t * 1.3f + phase) + 0.4f * std::sin(t * 2.7f + phase * 2))});
     }
     pts.push_back({w, h});
     pts.push_back({0, h});
@@ -38,11 +39,14 @@ void Hills(Canvas& c, float base, float height, float phase, const Paint& paint)
 // A keep with a flag: where the area's road leads.
 void Keep(Canvas& c, float cx, float baseY, float s, Color wall, Color flag) {
     const Paint stone = Paint::Gradient(Lighter(wall, 0.15f), Darker(wall, 0.2f));
-    c.RoundRect(cx - 0.5f * s, baseY - 1.1f * s, s, 1.1f * s, 0.06f * s, Paint::Blur(palette::kShadow, 0.08f * s));
+    c.RoundRect(cx - 0.5f * s, baseY - 1.1f * s, s, 1.1f * s, 0.06f * s,
+                Paint::Blur(palette::kShadow, 0.08f * s));
     c.Rect(cx - 0.45f * s, baseY - 1.05f * s, 0.9f * s, 1.05f * s, stone);
     for (int i = 0; i < 3; ++i)
-        c.Rect(cx - 0.45f * s + static_cast<float>(i) * 0.33f * s, baseY - 1.2f * s, 0.22f * s, 0.16f * s, stone);
-    c.RoundRect(cx - 0.14f * s, baseY - 0.42f * s, 0.28f * s, 0.42f * s, 0.13f * s, Paint::Flat(palette::kInk));
+        c.Rect(cx - 0.45f * s + static_cast<float>(i) * 0.33f * s, baseY - 1.2f * s, 0.22f * s, 0.16f * s,
+               stone);
+    c.RoundRect(cx - 0.14f * s, baseY - 0.42f * s, 0.28f * s, 0.42f * s, 0.13f * s,
+                Paint::Flat(palette::kInk));
     c.Stroke({{cx, baseY - 1.2f * s}, {cx, baseY - 1.75f * s}}, 0.025f * s, Paint::Flat(palette::kInk));
     c.Polygon({{cx, baseY - 1.75f * s}, {cx + 0.42f * s, baseY - 1.62f * s}, {cx, baseY - 1.48f * s}},
               Paint::Flat(flag));
@@ -97,7 +101,7 @@ void MapArt::Sky(Canvas& c) {
 void MapArt::AreaCard(Canvas& c, int area) {
     const float w = static_cast<float>(c.Width());
     const float h = static_cast<float>(c.Height());
-    const AreaColors a = palette::AreaPalette(area);
+    const palette::AreaColors a = palette::AreaPalette(area);
     const float r = w * 0.06f;
     c.RoundRect(0, 0, w, h, r, Paint::Flat(palette::kInk));
     const float m = w * 0.025f;
@@ -121,15 +125,18 @@ void MapArt::AreaCard(Canvas& c, int area) {
     std::vector<Vec2> road;
     for (int i = 0; i <= 16; ++i) {
         const float t = static_cast<float>(i) / 16;
-        road.push_back({iw * (0.5f + 0.3f * std::sin(t * 9.0f + static_cast<float>(area))), ih * (1.02f - 0.62f * t)});
+        road.push_back(
+            {iw * (0.5f + 0.3f * std::sin(t * 9.0f + static_cast<float>(area))), ih * (1.02f - 0.62f * t)});
     }
     inner.Stroke(road, iw * 0.075f, Paint::Flat(a.roadBorder));
     inner.Stroke(road, iw * 0.06f, Paint::Flat(a.roadEdge));
     inner.Stroke(road, iw * 0.045f, Paint::Flat(a.road));
-    Keep(inner, road.back().x, road.back().y + ih * 0.02f, iw * 0.2f, Darker(a.roadBorder, 0.1f), palette::kGold);
+    Keep(inner, road.back().x, road.back().y + ih * 0.02f, iw * 0.2f, Darker(a.roadBorder, 0.1f),
+         palette::kGold);
     // Trees on the ground's edges.
     for (int i = 0; i < 6; ++i) {
-        const float x = i < 3 ? iw * (0.08f + 0.08f * static_cast<float>(i)) : iw * (0.7f + 0.08f * static_cast<float>(i - 3));
+        const float x = i < 3 ? iw * (0.08f + 0.08f * static_cast<float>(i))
+                              : iw * (0.7f + 0.08f * static_cast<float>(i - 3));
         const float y = ih * (0.55f + 0.12f * static_cast<float>(i % 3));
         inner.Circle(x, y, iw * 0.05f, Paint::Gradient(Lighter(a.tuft, 0.2f), Darker(a.tuft, 0.2f)));
     }
@@ -154,8 +161,13 @@ void MapArt::UpdateSign(Canvas& c) {
     const float w = static_cast<float>(c.Width());
     const float h = static_cast<float>(c.Height());
     c.Circle(w * 0.5f, h * 0.5f, w * 0.48f, Paint::Gradient(Hex(0x4fc36e), Hex(0x2a8a4a)));
-    c.Polygon({{w * 0.5f, h * 0.2f}, {w * 0.78f, h * 0.5f}, {w * 0.6f, h * 0.5f}, {w * 0.6f, h * 0.8f},
-               {w * 0.4f, h * 0.8f}, {w * 0.4f, h * 0.5f}, {w * 0.22f, h * 0.5f}},
+    c.Polygon({{w * 0.5f, h * 0.2f},
+               {w * 0.78f, h * 0.5f},
+               {w * 0.6f, h * 0.5f},
+               {w * 0.6f, h * 0.8f},
+               {w * 0.4f, h * 0.8f},
+               {w * 0.4f, h * 0.5f},
+               {w * 0.22f, h * 0.5f}},
               Paint::Flat(palette::kWhite));
 }
 
