@@ -134,12 +134,15 @@ bool AppHost::BootGame(std::string* error) {
     }
     if (!billing_)
         billing_ = std::make_unique<SandboxBilling>(SandboxBilling::ModeFromSettings(settings_),
-                                                    LoadBuildConstants(settings_, log_).MARKET_NAME);
+                                                    LoadBuildConstants(settings_, log_).MARKET_NAME,
+                                                    profileDir_ + "/billing-sandbox.json");
     if (!adNetwork_) adNetwork_ = std::make_unique<SandboxAdNetwork>(SandboxAdNetwork::ModeFromSettings(settings_));
     GameServices services{log_, *clock_, random_, *storage_, settings_, *assets_, analytics_, *audio_};
     services.billing = billing_.get();
     services.adNetwork = adNetwork_.get();
     services.links = links_.get();
+    if (!http_) http_ = std::make_unique<CurlHttp>(log_);
+    services.http = http_.get();
     app_ = std::make_unique<GameApp>(services);
     return app_->Boot(error);
 }
@@ -228,6 +231,10 @@ bool AppHost::PlayIntoArea(std::string* error) {
 }
 
 void AppHost::Frame(Ticks dt) {
+    // On the virtual clock frames run far faster than the network answers: while a request is in
+    // flight a frame waits up to its own length of real time for it, so a server that never answers
+    // times out after about as much game time as real time.
+    if (manualClock_ && http_ && http_->InFlight() > 0) http_->WaitForActivity(TicksToSeconds(dt));
     if (manualClock_) manualClock_->AdvanceTicks(dt);
     app_->Frame(dt);
     AfterFrame();

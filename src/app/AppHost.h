@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "backend/native/CurlHttp.h"
 #include "platform/Analytics.h"
 #include "platform/Audio.h"
 #include "platform/Clock.h"
@@ -92,6 +93,9 @@ private:
     std::unique_ptr<SandboxBilling> billing_;
     std::unique_ptr<SandboxAdNetwork> adNetwork_;
     std::unique_ptr<Links> links_;
+    // One HTTP client for the whole run, restarts included: a request of the game before a restart
+    // is cancelled by the game's own teardown.
+    std::unique_ptr<CurlHttp> http_;
     std::unique_ptr<GameApp> app_;
     std::string profileDir_;
     std::string assetDir_;

@@ -15,7 +15,9 @@ struct Known {
 };
 
 constexpr Known kKnown[] = {
-    {"MARKET_NAME", Kind::Text},  // the build checks the market's name itself, and says so
+    {"MARKET_NAME", Kind::Text},       // the build checks the market's name itself, and says so
+    {"PUBLISHER", Kind::Text},         // so does the publisher's
+    {"GA_BOSS_INTERVAL", Kind::Text},  // the analytics manager checks it is a whole number
     {"NAKAMA_SERVER_IP", Kind::Text},
     {"NAKAMA_SERVER_PORT", Kind::Port},
     {"NAKAMA_SERVER_SCHEME", Kind::Scheme},

@@ -13,6 +13,7 @@
 #include "context/SceneContext.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemySpawner.h"
+#include "online/LeaderboardPopup.h"
 #include "platform/Node.h"
 #include "platform/Popups.h"
 #include "session/GameApp.h"
@@ -84,6 +85,32 @@ nlohmann::ordered_json BoardSideReport(GameApp& app, bool fire) {
     return list;
 }
 
+// The leaderboard popup while it shows: its tab, whether it loads or failed, and both lists' rows
+// as the screen shows them.
+nlohmann::ordered_json LeaderboardReport(GameApp& app) {
+    if (!app.Popups().IsVisible(LeaderboardPopup::kName)) return nullptr;
+    Popup* popup = app.Popups().Get(LeaderboardPopup::kName);
+    const LeaderboardPopup* board = popup ? popup->root->GetComponent<LeaderboardPopup>() : nullptr;
+    if (!board) return nullptr;
+    auto rows = [](const std::vector<LeaderboardRowText>& list) {
+        nlohmann::ordered_json out = nlohmann::ordered_json::array();
+        for (const auto& r : list)
+            out.push_back({{"rank", r.rank},
+                           {"name", r.name},
+                           {"nakamaName", r.nakamaName},
+                           {"level", r.level},
+                           {"towersPower", r.towersPower},
+                           {"score", r.score},
+                           {"own", r.own}});
+        return out;
+    };
+    return {{"tab", board->ActiveTab()},
+            {"loading", board->Loading()},
+            {"failed", board->Failed()},
+            {"area", rows(board->AreaRows())},
+            {"tops", rows(board->TopsRows())}};
+}
+
 }  // namespace
 
 nlohmann::ordered_json BuildStateReport(GameApp& app) {
@@ -131,6 +158,7 @@ nlohmann::ordered_json BuildStateReport(GameApp& app) {
     s["chest"] = ChestReport(app);
     s["upgradableCards"] = app.Scene() ? nlohmann::ordered_json(app.Scene()->cards.GetUpgradableCardNum())
                                        : nlohmann::ordered_json(nullptr);
+    s["leaderboard"] = LeaderboardReport(app);
     return s;
 }
 

@@ -27,7 +27,8 @@ std::string FreshProfileDir() {
 int RunBot(bv::AppHost& host, const bv::CommandLine& options) {
     bv::BotHost botHost{[&host]() -> bv::GameApp& { return host.App(); },
                         [&host](bv::Ticks dt) { host.Frame(dt); },
-                        [&host](std::string* error) { return host.Restart(error); }};
+                        [&host](std::string* error) { return host.Restart(error); },
+                        [&host](double seconds) { host.MoveWallClock(seconds); }};
     bv::Bot bot(botHost, std::cerr);
     bool headerShown = false;
     bot.onLevel = [&headerShown](const bv::LevelRecord& r) {

@@ -51,6 +51,12 @@ const char* PublisherEnumName(PublisherEnum publisher) {
     return "";
 }
 
+std::optional<PublisherEnum> ParsePublisherName(std::string_view name) {
+    for (PublisherEnum p : {PublisherEnum::None, PublisherEnum::Vesk, PublisherEnum::Pallorin})
+        if (name == PublisherEnumName(p)) return p;
+    return std::nullopt;
+}
+
 std::optional<MarketName> ParseMarketName(std::string_view name) {
     for (const auto& [value, text] : kMarketNames)
         if (name == text) return value;
@@ -88,16 +94,24 @@ BuildConstants BuildConstants::ForMarket(MarketName market) {
 }
 
 BuildConstants LoadBuildConstants(const Settings& settings, Log& log) {
-    BuildConstants shipped;
-    if (!settings.Has("MARKET_NAME")) return shipped;
-    std::string wanted = settings.GetString("MARKET_NAME");
-    std::optional<MarketName> market = ParseMarketName(wanted);
-    if (!market) {
-        log.Error("Unknown MARKET_NAME setting \"" + wanted + "\", the build stays on " +
-                  MarketNameName(shipped.MARKET_NAME));
-        return shipped;
+    BuildConstants constants;
+    if (settings.Has("MARKET_NAME")) {
+        std::string wanted = settings.GetString("MARKET_NAME");
+        if (std::optional<MarketName> market = ParseMarketName(wanted))
+            constants = BuildConstants::ForMarket(*market);
+        else
+            log.Error("Unknown MARKET_NAME setting \"" + wanted + "\", the build stays on " +
+                      MarketNameName(constants.MARKET_NAME));
     }
-    return BuildConstants::ForMarket(*market);
+    if (settings.Has("PUBLISHER")) {
+        std::string wanted = settings.GetString("PUBLISHER");
+        if (std::optional<PublisherEnum> publisher = ParsePublisherName(wanted))
+            constants.PUBLISHER = *publisher;
+        else
+            log.Error("Unknown PUBLISHER setting \"" + wanted + "\", the build stays on " +
+                      PublisherEnumName(constants.PUBLISHER));
+    }
+    return constants;
 }
 
 }  // namespace bv

@@ -22,6 +22,7 @@ const char* MarketNameName(MarketName market);
 const char* StoreEnumName(StoreEnum store);
 const char* PublisherEnumName(PublisherEnum publisher);
 std::optional<MarketName> ParseMarketName(std::string_view name);
+std::optional<PublisherEnum> ParsePublisherName(std::string_view name);
 
 // What is fixed when a build is made. STORE and CONFIG_FILE_NAME follow from MARKET_NAME.
 struct BuildConstants {
@@ -41,8 +42,9 @@ StoreEnum StoreForMarket(MarketName market);
 std::string ConfigFileNameForMarket(MarketName market);
 
 // The shipped constants with the market switched by the setting "MARKET_NAME" (the member name, such
-// as "Test" or "Dev"), which is how test and development builds are made from the same code. A name
-// that is not a market is logged as an error and the shipped market stays.
+// as "Test" or "Dev") and the publisher by "PUBLISHER" ("Vesk", "Pallorin", "None"), which is how
+// test and development builds are made from the same code. A name that is not a market or a
+// publisher is logged as an error and the shipped one stays.
 BuildConstants LoadBuildConstants(const Settings& settings, Log& log);
 
 }  // namespace bv

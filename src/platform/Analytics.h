@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/Event.h"
+
 namespace bv {
 
 // Where analytics events go: on a phone the services' SDKs, here a local JSON-lines log and, for
@@ -31,6 +33,17 @@ public:
 private:
     std::vector<nlohmann::ordered_json> events_;
     std::size_t taken_ = 0;
+};
+
+// The analytics service's remotely configured values: text by key, known once the service has
+// fetched them. Updated is raised whenever a new set has arrived.
+class AnalyticsRemoteValues {
+  public:
+    virtual ~AnalyticsRemoteValues() = default;
+    virtual bool IsReady() const = 0;
+    // The value of `key`, or `fallback` when the set has no such key.
+    virtual std::string Value(const std::string& key, const std::string& fallback) const = 0;
+    Event<> Updated;
 };
 
 // Sends every event to each of several sinks.

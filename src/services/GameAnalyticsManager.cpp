@@ -1,5 +1,10 @@
 #include "services/GameAnalyticsManager.h"
 
+#include <charconv>
+
+#include "persistence/PlayerPrefsManager.h"
+#include "platform/Log.h"
+
 namespace bv {
 
 const char* ToString(GAResourceFlowType flow) { return flow == GAResourceFlowType::Source ? "Source" : "Sink"; }
@@ -20,6 +25,42 @@ nlohmann::ordered_json AmountValue(double amount) {
     return amount;
 }
 }  // namespace
+
+std::optional<int> RemoteWholeNumber(const std::string& text) {
+    std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return std::nullopt;
+    std::size_t last = text.find_last_not_of(" \t\r\n");
+    const char* begin = text.data() + first;
+    const char* end = text.data() + last + 1;
+    if (*begin == '+' && end - begin > 1 && begin[1] != '-') ++begin;
+    int value = 0;
+    auto [at, ec] = std::from_chars(begin, end, value);
+    if (ec != std::errc() || at != end) return std::nullopt;
+    return value;
+}
+
+void GameAnalyticsManager::Start(PlayerPrefsManager& prefs, Log& log, AnalyticsRemoteValues& remote) {
+    prefs_ = &prefs;
+    log_ = &log;
+    remote_ = &remote;
+    log.Info("========VORNHALT: GA: Previous EnemyHealthReducerInterval: " +
+             std::to_string(prefs.EnemyHealthReducerIntervalInSecond()));
+    remoteUpdated_ = remote.Updated.Subscribe([this] { RemoteConfigUpdated(); });
+}
+
+void GameAnalyticsManager::RemoteConfigUpdated() {
+    if (!remote_ || !remote_->IsReady()) return;
+    const std::string text = remote_->Value("BossInterval", "300");
+    std::optional<int> interval = RemoteWholeNumber(text);
+    if (!interval) {
+        // The dashboard's text is outside data: say that it was refused, not what it was.
+        log_->Warning("GA: the remote BossInterval is no whole number; EnemyHealthReducerInterval stays " +
+                      std::to_string(prefs_->EnemyHealthReducerIntervalInSecond()));
+        return;
+    }
+    prefs_->SetEnemyHealthReducerIntervalInSecond(*interval);
+    log_->Info("========VORNHALT: GA: New EnemyHealthReducerInterval: " + std::to_string(*interval));
+}
 
 void GameAnalyticsManager::NewResourceEvent(GAResourceFlowType flow, const std::string& currency, double amount,
                                             const std::string& itemType, const std::string& itemId) {

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/Analytics.h"
+#include "platform/Event.h"
 
 namespace bv {
+
+class Log;
+class PlayerPrefsManager;
 
 enum class GAResourceFlowType { Source = 1, Sink = 2 };
 enum class GAProgressionStatus { Start = 1, Complete = 2, Fail = 3 };
@@ -16,6 +21,14 @@ const char* ToString(GAProgressionStatus status);
 class GameAnalyticsManager {
 public:
     explicit GameAnalyticsManager(AnalyticsSink& sink) : sink_(sink) {}
+
+    // Once the preferences exist: logs the boss-health relief interval the game starts with and
+    // listens for the service's remote values, which may bring a new one.
+    void Start(PlayerPrefsManager& prefs, Log& log, AnalyticsRemoteValues& remote);
+    // The remote values have arrived: "BossInterval" (300 when the set has none) becomes the stored
+    // interval. Text that is no whole number leaves the stored one as it was.
+    void RemoteConfigUpdated();
+
     void NewResourceEvent(GAResourceFlowType flow, const std::string& currency, double amount,
                           const std::string& itemType, const std::string& itemId);
     void NewProgressionEvent(GAProgressionStatus status, const std::string& progression01, int score = 0);
@@ -31,6 +44,13 @@ public:
 
 private:
     AnalyticsSink& sink_;
+    PlayerPrefsManager* prefs_ = nullptr;
+    Log* log_ = nullptr;
+    AnalyticsRemoteValues* remote_ = nullptr;
+    Subscription remoteUpdated_;
 };
+
+// The whole number a remote value holds (spaces around it and a leading sign allowed), if any.
+std::optional<int> RemoteWholeNumber(const std::string& text);
 
 }  // namespace bv

@@ -14,6 +14,22 @@ std::string Decimal(double v) {
 }
 }  // namespace
 
+void MetrixManager::Start(const std::string& storeName, std::function<void(const std::string&)> onUserId) {
+    if (!enabled_) return;
+    onUserId_ = std::move(onUserId);
+    NewEvent("pmxez");
+    storeName_ = storeName;
+}
+
+void MetrixManager::UserIdReceived(const std::string& id) {
+    if (onUserId_) onUserId_(id);
+}
+
+void MetrixManager::NewEvent(const std::string& name) {
+    if (!enabled_) return;
+    sink_.Send({{"service", "Metrix"}, {"kind", "design"}, {"name", name}});
+}
+
 void MetrixManager::NewEvent(const std::string& name, const nlohmann::ordered_json& attributes) {
     if (!enabled_) return;
     sink_.Send({{"service", "Metrix"}, {"kind", "design"}, {"name", name}, {"attributes", attributes}});

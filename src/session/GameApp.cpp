@@ -32,7 +32,8 @@ GameApp::GameApp(GameServices services)
       world_(services.log),
       popups_(layouts_, services.log),
       gameAnalytics_(services.analytics),
-      metrix_(services.analytics, build_.PUBLISHER != PublisherEnum::Pallorin) {
+      metrix_(services.analytics, build_.PUBLISHER != PublisherEnum::Pallorin),
+      settingsRemoteValues_(services.settings, SettingsRemoteValues::GameKeys()) {
     world_.endOfFrame.push_back([this] { services_.storage.Commit(); });
 }
 
@@ -69,6 +70,10 @@ bool GameApp::BootServices(std::string* error) {
     localization_.SetLanguage(StartLanguage(build_, services_.settings));
     prefs_ = std::make_unique<PlayerPrefsManager>(services_.storage.Prefs(), services_.log, build_,
                                                   services_.settings, &localization_);
+    gameAnalytics_.Start(*prefs_, services_.log,
+                         services_.remoteValues ? *services_.remoteValues : settingsRemoteValues_);
+    // The settings' values are there from the start; a host's own service raises its update itself.
+    if (!services_.remoteValues) settingsRemoteValues_.Announce();
     wallet_ = std::make_unique<Wallet>(*prefs_, gameAnalytics_, metrix_);
     // The sound manager lives for the whole process, like the preference manager.
     audio_ = &world_.PersistentRoot()
@@ -130,6 +135,7 @@ bool GameApp::BootServices(std::string* error) {
                    services_.leaderboard ? *services_.leaderboard : offlineLeaderboard_,
                    *levelManager_});
     metrix_.levelNumber = [this] { return Game() ? Game()->currentLevelNumber : prefs_->CurrentLevel(); };
+    metrix_.metrixUserId = [this] { return levelFlags_.metrixUserID; };
     iab_->levelNumber = metrix_.levelNumber;
     iab_->Start();
     return true;

@@ -26,6 +26,7 @@
 #include "services/GameAnalyticsManager.h"
 #include "services/MetrixManager.h"
 #include "services/OfflinePlatform.h"
+#include "services/SettingsRemoteValues.h"
 #include "session/SceneLoading.h"
 
 namespace bv {
@@ -69,6 +70,8 @@ struct GameServices {
     LeaderboardService* leaderboard = nullptr;
     // Firebase's dependency check and app-open event; without it the desktop's, which has them all.
     FirebaseService* firebase = nullptr;
+    // The analytics service's remote values; without them they come from the settings.
+    AnalyticsRemoteValues* remoteValues = nullptr;
 };
 
 // The process: owns the world, the long-lived managers and the current scene. Built once per run;
@@ -157,6 +160,7 @@ class GameApp : public SceneLoading {
     PopupManager popups_;
     GameAnalyticsManager gameAnalytics_;
     MetrixManager metrix_;
+    SettingsRemoteValues settingsRemoteValues_;
     std::unique_ptr<PlayerPrefsManager> prefs_;
     std::unique_ptr<Wallet> wallet_;
     AudioManager* audio_ = nullptr;

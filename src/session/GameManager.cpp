@@ -12,6 +12,7 @@
 #include "enemies/EnemySpawner.h"
 #include "persistence/MarketConstants.h"
 #include "persistence/PlayerPrefsManager.h"
+#include "platform/Http.h"
 #include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
@@ -34,7 +35,10 @@ GameManager::GameManager(AppContext& app)
       firstInit(tables_.firstInit),
       app_(app) {}
 
-GameManager::~GameManager() = default;
+GameManager::~GameManager() {
+    // An answer after the scene has gone would resume a routine of a world that no longer exists.
+    for (std::uint64_t id : probeRequests_) app_.http.Cancel(id);
+}
 
 PlayerPrefsManager& GameManager::Prefs() const {
     return app_.prefs;

@@ -116,6 +116,8 @@ class GameManager : public Component, public SessionState, public SceneBound {
     GameplayBaseTables tables_;
     // A rating probe already on its way: the next level's start does not send another.
     bool rateUsProbeSent_ = false;
+    // The probes on their way; the client outlives the scene, so they are cancelled when it goes.
+    std::vector<std::uint64_t> probeRequests_;
 };
 
 }  // namespace bv

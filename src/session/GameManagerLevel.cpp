@@ -324,10 +324,10 @@ Routine GameManager::InternetProbeRoutine(std::function<void(bool, const std::st
     request.timeoutSeconds = app_.settings.GetDouble("HTTP_TIMEOUT_SECONDS", 10);
     if (!(request.timeoutSeconds > 0)) request.timeoutSeconds = 10;
     Async<HttpResponse> reply;
-    // The scene may go before the answer comes: the routine goes with it, and the late answer
-    // resolves a result nothing waits on.
-    app_.http.Send(request, [reply](const HttpResponse& r) { reply.Resolve(r); });
+    const HttpRequestId id = app_.http.Send(request, [reply](const HttpResponse& r) { reply.Resolve(r); });
+    probeRequests_.push_back(id);
     const HttpResponse response = co_await reply;
+    std::erase(probeRequests_, id);
     // A protocol error includes an answer the server marks as failed.
     if (!response.Done() || response.status < 200 || response.status >= 300)
         callback(false, std::string());

@@ -18,6 +18,8 @@
 #include "enemies/BossHealthBarView.h"
 #include "enemies/EnemySceneSetup.h"
 #include "enemies/EnemySpawner.h"
+#include "online/LeaderboardPopup.h"
+#include "online/StandingFeed.h"
 #include "persistence/MarketConstants.h"
 #include "platform/Layout.h"
 #include "platform/Node.h"
@@ -104,9 +106,10 @@ std::unique_ptr<SceneContext> BuildGameScene(AppContext& app, const std::string&
     uiManager.BindScene(bound);
     shop.BindScene(bound);
 
-    app.popups.onBuilt = [&game, &uiManager](Popup& p) {
+    app.popups.onBuilt = [&app, &game, &uiManager](Popup& p) {
         uiManager.OnPopupBuilt(p);
         if (p.name == "ShieldEnemyIntroPopup") p.root->AddComponent<ShieldEnemyIntroPopup>();
+        if (p.name == LeaderboardPopup::kName) p.root->AddComponent<LeaderboardPopup>(app, game, p);
         if (!p.pausesGame) return;
         auto& actions = p.root->AddComponent<GameActions>(game, *p.root);
         p.onShown.push_back([&actions] { actions.PauseGamePlay(); });
@@ -125,6 +128,11 @@ std::unique_ptr<SceneContext> BuildGameScene(AppContext& app, const std::string&
         dev->SetActive(app.build.MARKET_NAME == MarketName::Dev);
         dev->button->onClick.push_back([&chests] { chests.OpenDevChest(); });
     }
+    // The leaderboard uploads the player's standing as it is at the moment of the upload.
+    managers.CreateChild("StandingFeed").AddComponent<StandingFeed>(app.leaderboard, [&game, &cards] {
+        return PlayerStanding{cards.GetAllCardsPower(), game.currentLevelNumber, game.currentArea,
+                              game.GemAmount(),         game.CoinAmount(),       game.EnergyAmount()};
+    });
     if (Node* fight = scene.Find("fightBossButton"); fight && fight->button)
         fight->button->onClick.push_back([&game] { game.FightBoss(); });
     return context;

@@ -18,7 +18,9 @@
 #include "platform/Popups.h"
 #include "platform/ScrollRect.h"
 #include "platform/World.h"
+#include "services/GameAnalyticsManager.h"
 #include "services/IABManager.h"
+#include "services/MetrixManager.h"
 #include "shop/ShopTables.h"
 
 namespace bv {
@@ -238,9 +240,16 @@ void ShopManager::ConvertGemToCoin(int number) {
     const GemToCoin& row = kGemToCoin[static_cast<std::size_t>(number - 1)];
     Wallet& wallet = Scene().wallet;
     if (wallet.Gems() < row.gems) return NotEnoughGems();
-    const ResourceItem item{"GemToCoin", row.itemId};
-    wallet.Spend(Currency::Gem, row.gems, item);
-    wallet.Grant(Currency::Coin, row.coins, item);
+    // A conversion reports its two halves to GameAnalytics before it reports them to Metrix, so the
+    // amounts move here unreported and the four events follow in that order.
+    wallet.Spend(Currency::Gem, row.gems);
+    wallet.Grant(Currency::Coin, row.coins);
+    const auto sink = GAResourceFlowType::Sink;
+    const auto source = GAResourceFlowType::Source;
+    app_.gameAnalytics.NewResourceEvent(sink, "Gem", row.gems, "GemToCoin", row.itemId);
+    app_.gameAnalytics.NewResourceEvent(source, "Coin", row.coins, "GemToCoin", row.itemId);
+    app_.metrix.NewResourceEvent(sink, "Gem", row.gems, "GemToCoin", row.itemId);
+    app_.metrix.NewResourceEvent(source, "Coin", row.coins, "GemToCoin", row.itemId);
     PlayPickUp();
     if (Node* from = ViewNode(Numbered("gem2Coin", number, "Button"))) Scene().master.SpawnCoinEffect(*from);
 }

@@ -61,17 +61,17 @@ void BoosterPopup::OnShown() {
         case BoosterType::Energy2x:
             popup_.SetLabelTerm(kTitle, "Energy 2x popup title");
             popup_.SetLabelTerm(kDescription, "Energy 2x popup desc");
-            ShowPicture(true, "");
+            ShowPicture("icon/energy2x");
             break;
         case BoosterType::Attack2x:
             popup_.SetLabelTerm(kTitle, "Attack 2x popup title");
             popup_.SetLabelTerm(kDescription, "Attack 2x popup desc");
-            ShowPicture(false, "Attack 2x button");
+            ShowPicture("icon/attack2x");
             break;
         case BoosterType::AutoMerge:
             popup_.SetLabelTerm(kTitle, "Auto Merge");
             popup_.SetLabelTerm(kDescription, "Auto Merge popup desc");
-            ShowPicture(false, "Auto Merge button");
+            ShowPicture("icon/autoMerge");
             break;
         default:
             break;
@@ -82,13 +82,13 @@ void BoosterPopup::OnShown() {
     timer_ = StartRoutine(StartTimer());
 }
 
-// Energy has its icon; the other two boosters show their button's word in its place.
-void BoosterPopup::ShowPicture(bool energyIcon, const char* term) {
-    if (Node* n = popup_.Image(kPicture)) n->SetActive(energyIcon);
-    if (Node* n = popup_.Label(kPictureText)) {
-        n->SetActive(!energyIcon);
-        if (!energyIcon) popup_.SetLabelTerm(kPictureText, term);
+// The booster's picture is its button's icon, drawn large.
+void BoosterPopup::ShowPicture(const char* sprite) {
+    if (Node* n = popup_.Image(kPicture); n && n->image && n->image->sprite != sprite) {
+        n->image->sprite = sprite;
+        n->Touch();
     }
+    if (Node* n = popup_.Label(kPictureText)) n->SetActive(false);
 }
 
 void BoosterPopup::UpdateGemAmount() {

@@ -37,7 +37,7 @@ class BoosterPopup : public Component {
 
   private:
     void OnShown();
-    void ShowPicture(bool energyIcon, const char* term);
+    void ShowPicture(const char* sprite);
     void UpdateGemAmount();
     void UpdateCoinAmount();
     // The booster's time left and its unit; another booster value has none.

@@ -19,6 +19,8 @@
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "platform/Popups.h"
+#include "platform/Tween.h"
+#include "platform/World.h"
 #include "services/AdManager.h"
 #include "services/GameAnalyticsManager.h"
 #include "types/NumberFormat.h"
@@ -139,6 +141,7 @@ void UIManager::FindButtons() {
     }
     if (!menuPanel_) {
         menuPanel_ = master.Get("menuPanel");
+        if (menuPanel_) menuRest_ = menuPanel_->LocalPosition();
         openMenu_ = master.Get("openMenu");
         closeMenu_ = master.Get("closeMenu");
         auto bind = [](Node* n, std::function<void()> f) {
@@ -446,7 +449,7 @@ void UIManager::ToggleMenuShow() {
     FindButtons();
     if (Node* box = Scene().master.menuBox; box && box->animator)
         box->animator->SetTrigger(isMenuHide ? "ShowMenu" : "HideMenu");
-    if (menuPanel_) menuPanel_->SetActive(isMenuHide);
+    AnimateMenu(isMenuHide);
     if (openMenu_) openMenu_->SetActive(!isMenuHide);
     if (closeMenu_) closeMenu_->SetActive(isMenuHide);
     isMenuHide = !isMenuHide;
@@ -455,10 +458,43 @@ void UIManager::ToggleMenuShow() {
 void UIManager::CloseMenu() {
     if (isMenuHide) return;
     if (Node* box = Scene().master.menuBox; box && box->animator) box->animator->SetTrigger("HideMenu");
-    if (menuPanel_) menuPanel_->SetActive(false);
+    AnimateMenu(false);
     if (openMenu_) openMenu_->SetActive(true);
     if (closeMenu_) closeMenu_->SetActive(false);
     isMenuHide = true;
+}
+
+// The panel comes down out of the menu button. Going, it takes no more taps and leaves the tree
+// once faded; a show or hide that comes meanwhile carries on from where the panel stands.
+void UIManager::AnimateMenu(bool show) {
+    Node* panel = menuPanel_;
+    if (!panel) return;
+    Tweens& tweens = GetWorld().Tweening();
+    tweens.KillAll(*panel);
+    const Vec2 away{menuRest_.x, menuRest_.y + kMenuSlide};
+    auto setTaps = [panel](bool on) {
+        for (const char* name : {"settingsButton", "leaderboardButton"})
+            if (Node* b = panel->Find(name); b && b->button) b->button->interactable = on;
+    };
+    if (show) {
+        if (!panel->ActiveSelf()) {
+            panel->SetLocalPosition(away);
+            panel->alpha = 0;
+            panel->SetActive(true);
+        }
+        setTaps(true);
+        tweens.MoveLocalTo(*panel, menuRest_, kMenuShowSeconds).SetEase(Ease::OutBack);
+        tweens.FadeTo(*panel, 1, kMenuShowSeconds).SetEase(Ease::OutQuad);
+        return;
+    }
+    if (!panel->ActiveSelf()) return;
+    setTaps(false);
+    tweens.MoveLocalTo(*panel, away, kMenuHideSeconds).SetEase(Ease::InQuad);
+    tweens.FadeTo(*panel, 0, kMenuHideSeconds).SetEase(Ease::InQuad).OnComplete([this, panel] {
+        panel->SetActive(false);
+        panel->SetLocalPosition(menuRest_);
+        panel->alpha = 1;
+    });
 }
 
 void UIManager::ShowSettingsPopup() {
@@ -467,8 +503,8 @@ void UIManager::ShowSettingsPopup() {
 }
 
 void UIManager::ShowLeaderboardPopup() {
-    // The leaderboard's popup comes with the online screens; until its layout exists the button
-    // only logs (the framework names the missing file).
+    // Built first, so a popup that cannot be built is logged (the framework names the file) and
+    // nothing waits in the queue for it.
     if (!app_.popups.Get("LeaderboardPopup")) return;
     app_.popups.Enqueue("LeaderboardPopup");
 }

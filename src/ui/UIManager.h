@@ -8,6 +8,7 @@
 #include "context/SceneBound.h"
 #include "platform/Component.h"
 #include "platform/Event.h"
+#include "platform/Geometry.h"
 #include "platform/Routine.h"
 
 namespace bv {
@@ -108,6 +109,9 @@ class UIManager : public Component, public SceneBound {
     bool isMenuHide = true;
     void ToggleMenuShow();
     void CloseMenu();
+    // The side menu slides out of its button and fades in, and goes back the same way.
+    static constexpr double kMenuShowSeconds = 0.22, kMenuHideSeconds = 0.16;
+    static constexpr float kMenuSlide = 0.8f;  // world units it travels
     void ShowSettingsPopup();
     void ShowLeaderboardPopup();
     void ShowChangeNamePopup();
@@ -149,6 +153,7 @@ class UIManager : public Component, public SceneBound {
     void OnBoosterClicked(BoosterType type);
     void FindButtons();
     void FillSettingsPopup(Popup& popup);
+    void AnimateMenu(bool show);
     static void SetText(Node* node, const std::string& text);
     Routine TimerLoop();
 
@@ -158,6 +163,7 @@ class UIManager : public Component, public SceneBound {
     std::array<Booster, kBoosterCount> boosters_{};
     BoosterType currentBooster_ = BoosterType::AutoMerge;
     Node *openMenu_ = nullptr, *closeMenu_ = nullptr, *menuPanel_ = nullptr;
+    Vec2 menuRest_{};
     Subscription backKey_;
     RoutineHandle timer_;
     bool firstTick_ = true;

@@ -76,7 +76,10 @@ TEST(SandboxBillingTest, ThePlayerAnswersOnTheSheet) {
     buy();
     ASSERT_TRUE(g.f.Tap("buyButton"));
     EXPECT_EQ(granted, std::vector<ProductEnum>{ProductEnum::SpecialOffer2});
+    // The consumption reaches the market a moment later, as over the network.
     g.f.Advance(1.0 / 60);
+    EXPECT_EQ(g.sandbox.Unconsumed().size(), 1u);
+    g.f.Advance(SandboxBilling::kConsumeDelay);
     EXPECT_TRUE(g.sandbox.Unconsumed().empty());
 }
 

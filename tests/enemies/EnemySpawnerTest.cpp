@@ -136,7 +136,8 @@ TEST(EnemySpawner, RepeatedBossFailuresLowerTheFactorOnlyAfterTheInterval) {
         SCOPED_TRACE(c.what);
         GameFixture game;
         game.SetLevel(4);
-        game.storage.prefs.SetInt("EHRI", c.interval);
+        // The analytics service's remote value sets the stored interval at every start.
+        game.settings.Set("GA_BOSS_INTERVAL", std::to_string(c.interval));
         game.storage.prefs.SetFloat("LBFRHR", c.ratio);
         game.storage.prefs.SetInt("LBFT", game.clock.NowUtcSeconds() - c.secondsSinceFail);
         ASSERT_TRUE(game.Boot());

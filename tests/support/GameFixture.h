@@ -87,6 +87,7 @@ class GameFixture {
         services.links = links;
         services.http = http;
         services.firebase = firebase;
+        services.leaderboard = leaderboard;
         app = std::make_unique<GameApp>(services);
         std::string error;
         bootError.clear();
@@ -186,6 +187,8 @@ class GameFixture {
     // The HTTP client and Firebase, when a test plays them (offline and the desktop's without).
     HttpClient* http = nullptr;
     FirebaseService* firebase = nullptr;
+    // The game server's face, when a test plays it (offline without).
+    LeaderboardService* leaderboard = nullptr;
     std::unique_ptr<GameApp> app;
     std::string bootError;
     bool shippedSettingsRead = false;

@@ -18,22 +18,70 @@ TEST(Menu, TheButtonOpensAndClosesTheMenuAndCloseMenuOnAClosedOneDoesNothing) {
     EXPECT_TRUE(f.Find("closeMenu")->ActiveSelf());
     EXPECT_FALSE(f.Find("openMenu")->ActiveSelf());
     ASSERT_TRUE(f.Tap("moreButton"));
+    f.Advance(UIManager::kMenuHideSeconds + 0.05);
     EXPECT_FALSE(f.Find("menuPanel")->ActiveSelf());
     EXPECT_EQ(box->animator->triggers, (std::vector<std::string>{"ShowMenu", "HideMenu"}));
     f.Ui().CloseMenu();
     EXPECT_EQ(box->animator->triggers.size(), 2u);
     EXPECT_TRUE(f.Ui().isMenuHide);
 
-    // Settings from the open menu closes it and queues the settings popup; the leaderboard's
-    // popup has no layout yet and is refused without harm.
+    // The leaderboard and the settings from the open menu close it and show their popups.
     ASSERT_TRUE(f.Tap("moreButton"));
     ASSERT_TRUE(f.Tap("leaderboardButton"));
     EXPECT_TRUE(f.Ui().isMenuHide);
-    EXPECT_TRUE(f.app->Popups().VisiblePopups().empty());
-    EXPECT_TRUE(f.app->Popups().QueueEmpty());
+    EXPECT_EQ(f.app->Popups().VisiblePopups(), (std::vector<std::string>{"LeaderboardPopup"}));
+    f.app->Popups().Hide("LeaderboardPopup");
     ASSERT_TRUE(f.Tap("moreButton"));
     ASSERT_TRUE(f.Tap("settingsButton"));
     EXPECT_TRUE(f.app->Popups().IsVisible("SettingsPopup"));
+}
+
+// The panel slides down out of its button while fading in, and back up while fading out; on its
+// way out it takes no taps. The exit prompt and the settings work while it moves and after.
+TEST(Menu, ThePanelSlidesAndFadesAndThePromptsWorkDuringAndAfterIt) {
+    UiFixture f;
+    ASSERT_TRUE(f.Boot());
+    Node* panel = f.Find("menuPanel");
+    ASSERT_TRUE(panel);
+    const Vec2 rest = panel->LocalPosition();
+    ASSERT_TRUE(f.Tap("moreButton"));
+    f.Advance(UIManager::kMenuShowSeconds / 3);
+    EXPECT_TRUE(panel->ActiveSelf());
+    EXPECT_GT(panel->alpha, 0.0f);
+    EXPECT_LT(panel->alpha, 1.0f);
+    EXPECT_GT(panel->LocalPosition().y, rest.y) << "still on its way down";
+
+    // The back key mid-slide asks before quitting, as on the main screen at rest.
+    f.app->BackKey();
+    ASSERT_TRUE(f.app->Popups().IsVisible("YesNoPopup"));
+    f.Click("YesNoPopup", 0);
+    f.Advance(UIManager::kMenuShowSeconds);
+    EXPECT_FLOAT_EQ(panel->alpha, 1.0f);
+    EXPECT_NEAR(panel->LocalPosition().y, rest.y, 1e-4);
+
+    // Closing: the settings button on the way out is dead; the panel leaves the tree faded, back
+    // where it rests, and opens again from there.
+    ASSERT_TRUE(f.Tap("moreButton"));
+    f.Advance(UIManager::kMenuHideSeconds / 2);
+    EXPECT_TRUE(panel->ActiveSelf());
+    EXPECT_LT(panel->alpha, 1.0f);
+    f.Tap("settingsButton");
+    EXPECT_FALSE(f.app->Popups().IsVisible("SettingsPopup"));
+    f.Advance(UIManager::kMenuHideSeconds);
+    EXPECT_FALSE(panel->ActiveSelf());
+    EXPECT_NEAR(panel->LocalPosition().y, rest.y, 1e-4);
+
+    // Opened again and the settings chosen before the slide ends: the menu closes, the popup opens.
+    ASSERT_TRUE(f.Tap("moreButton"));
+    f.Advance(UIManager::kMenuShowSeconds / 2);
+    ASSERT_TRUE(f.Tap("settingsButton"));
+    EXPECT_TRUE(f.app->Popups().IsVisible("SettingsPopup"));
+    EXPECT_TRUE(f.Ui().isMenuHide);
+    f.Advance(UIManager::kMenuHideSeconds + 0.05);
+    EXPECT_FALSE(panel->ActiveSelf());
+    EXPECT_TRUE(f.app->Popups().IsVisible("SettingsPopup"));
+    f.app->BackKey();
+    EXPECT_FALSE(f.app->Popups().IsVisible("YesNoPopup")) << "not over the settings";
 }
 
 TEST(Menu, TheBackKeyAsksBeforeQuittingOnlyOnTheMainScreenAtRest) {

@@ -158,6 +158,7 @@ Bot::Outcome Bot::Play(int firstLevel, int lastLevel) {
     out.firstLevel = firstLevel;
     out.lastLevel = lastLevel;
     out.highestPassed = firstLevel - 1;
+    outcome_ = &out;
     std::string error;
     if (!StartAt(firstLevel, &error)) {
         out.stopReason = "cannot start at level " + std::to_string(firstLevel) + ": " + error;
@@ -227,6 +228,7 @@ void Bot::Observe(Outcome& out) {
     }
     a.source = game->GamePlaySourceEnergy;
     a.sink = game->GamePlaySinkEnergy;
+    NoteBoosters();
 }
 
 void Bot::Finish(Outcome& out, bool passed) {
@@ -267,10 +269,16 @@ void Bot::Finish(Outcome& out, bool passed) {
         for (const auto& [name, state] : scene->cards.AllCardsState) r.cardLevels += state.upgradeLevel;
     }
     r.chestsOpened = chestsOpened_;
+    r.autoMergeOn = a.boosterOn[0];
+    r.attack2xOn = a.boosterOn[1];
+    r.energy2xOn = a.boosterOn[2];
     out.levels.push_back(r);
     if (onLevel) onLevel(r);
 
-    if (a.boss && !passed) passesSinceBossLoss_ = 0;
+    if (a.boss && !passed) {
+        passesSinceBossLoss_ = 0;
+        breakDue_ = true;
+    }
     if (passed && game && game->BossLevelFailed()) ++passesSinceBossLoss_;
     if (passed && r.level > out.highestPassed) {
         out.highestPassed = r.level;
@@ -303,6 +311,10 @@ double Bot::Act() {
     // hand then.
     const bool lesson = !scene.tutorial.IsOver();
     if (game->IsPlayPaused && !lesson) return thinkSeconds;
+    // The boosters and the breaks wait while a lesson holds the waves; the lesson's own highlight
+    // was answered above.
+    if (!game->IsPlayPaused && TryTakeABreak()) return thinkSeconds;
+    if (!game->IsPlayPaused && TryBooster()) return kSettleAfterDrag;
     if (TryFightBoss()) return thinkSeconds;
     // A merge or a swap animates for 0.4 s; the bot lets it settle before it looks again.
     if (TryFillFirePositions(scene.canvas, scene.positions) || TryMerge(scene.canvas, scene.positions))
@@ -412,7 +424,7 @@ bool Bot::TryAnswerScreen() {
                     frontName = name;
                 }
         }
-        if (TryCardScreen(frontName)) return true;
+        if (WatchingAd(frontName) || TryCardScreen(frontName)) return true;
         Popup* front = popups.Get(frontName);
         // The settings need no answer: they are closed.
         Node* close = front && frontName == "SettingsPopup" ? front->root->Find("closeButton") : nullptr;
@@ -434,6 +446,7 @@ bool Bot::TryShop() {
     if (shop.ShopVisible()) {
         if (freeChestReady && freeChest->ActiveInHierarchy()) {
             progress_ << "bot: takes the free chest\n";
+            if (outcome_) ++outcome_->freeChests;
             Tap(*freeChest);
             return true;
         }
@@ -459,20 +472,7 @@ bool Bot::TryCardScreen(const std::string& front) {
         if (close) Tap(*close);
         return close != nullptr;
     }
-    if (front == "BoosterPopup") {
-        // One ad for the booster, then the popup is closed.
-        Node* ad = p->Button(0);
-        if (!boosterAdWatched_ && ad && ad->ActiveInHierarchy()) {
-            progress_ << "bot: watches an ad for a booster\n";
-            boosterAdWatched_ = true;
-            Tap(*ad);
-            return true;
-        }
-        boosterAdWatched_ = false;
-        Node* shut = p->root->Find("closeButton");
-        if (shut) Tap(*shut);
-        return shut != nullptr;
-    }
+    if (front == "BoosterPopup") return AnswerBoosterPopup(*p);
     if (p->root->tag != "CardProperties") return false;
     Card* card = app.Scene()->cardScreens.PropertiesCard();
     Node* upgrade = p->Button(0);

@@ -16,6 +16,7 @@ class GameApp;
 class GameCanvasUIManager;
 class PositionManager;
 class Node;
+class Popup;
 class UITower;
 
 // What the bot needs of the program around the game: the running app, a frame of game time, and
@@ -24,6 +25,8 @@ struct BotHost {
     std::function<GameApp&()> app;
     std::function<void(Ticks)> frame;
     std::function<bool(std::string*)> restart;
+    // Moves only the wall clock, as time spent away from the game (empty: the bot never waits).
+    std::function<void(double)> moveWallClock;
 };
 
 // Plays levels with a plain policy, through the player's own actions only: it taps the creation
@@ -42,6 +45,12 @@ class Bot {
         double gameSeconds = 0;
         // Processor time of the play itself (the start-up before it not counted).
         double cpuSeconds = 0;
+        // Ads watched to the end for each booster (AutoMerge, Attack2x, Energy2x), free chests
+        // taken, and the breaks taken after a lost boss with the wall clock seconds they lasted.
+        int boosterAds[3] = {0, 0, 0};
+        int freeChests = 0;
+        int breaks = 0;
+        double breakSeconds = 0;
     };
 
     // Levels 1 and 2 need the tutorial's fire position, which the game does not have yet.
@@ -68,6 +77,7 @@ class Bot {
         double unitHealth = 0;
         double bossHealth = 0;
         int source = 0, sink = 0;
+        bool boosterOn[3] = {false, false, false};
     };
 
     bool StartAt(int level, std::string* error);
@@ -110,8 +120,25 @@ class Bot {
     bool bossWasPending_ = false;
     double nextThink_ = 0;
     int chestsOpened_ = 0;
-    bool boosterAdWatched_ = false;
     double lastEnd_ = 0;
+
+    // --- boosters through rewarded ads, and waiting for the free chest (BotBoosters.cpp) ---
+    // Taps a booster's button when its rule says it helps now and it is not running.
+    bool TryBooster();
+    // Answers the booster popup: one ad for the booster wanted, then closes it.
+    bool AnswerBoosterPopup(Popup& popup);
+    // While an ad plays the bot waits; a finished one is closed.
+    bool WatchingAd(const std::string& front);
+    // After a lost boss, the game is put away until the shop's free chest is ready.
+    bool TryTakeABreak();
+    void NoteBoosters();
+    int wantedBooster_ = -1;
+    bool adTapped_ = false;
+    int remainingBeforeAd_ = 0;
+    double boosterTappedAt_ = 0;
+    double adRefusedUntil_[3] = {0, 0, 0};
+    bool breakDue_ = false;
+    Outcome* outcome_ = nullptr;
 };
 
 }  // namespace bv

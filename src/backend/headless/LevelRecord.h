@@ -28,6 +28,8 @@ struct LevelRecord {
     int gems = 0;
     int cardLevels = 0;
     int chestsOpened = 0;
+    // Which boosters ran at some time during the level.
+    bool autoMergeOn = false, attack2xOn = false, energy2xOn = false;
 };
 
 }  // namespace bv

@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <random>
+#include <utility>
+
+#include <nlohmann/json.hpp>
 
 #include "backend/native/SandboxText.h"
 #include "platform/Localization.h"
@@ -64,6 +69,39 @@ std::string FreshId(const char* prefix) {
 
 }  // namespace
 
+SandboxBilling::SandboxBilling(Mode mode, MarketName market, std::string ledgerPath)
+    : mode_(mode), market_(market), ledgerPath_(std::move(ledgerPath)) {
+    LoadLedger();
+}
+
+void SandboxBilling::LoadLedger() {
+    if (ledgerPath_.empty()) return;
+    std::ifstream in(ledgerPath_);
+    if (!in) return;
+    auto list = nlohmann::json::parse(in, nullptr, false);
+    if (!list.is_array()) return;
+    for (const auto& p : list)
+        if (p.is_object() && p.value("token", "") != "")
+            unconsumed_.push_back(
+                PurchaseRecord{p.value("productId", ""), p.value("orderId", ""), p.value("token", "")});
+}
+
+// Written whole to a new file and renamed over the old one, so a kill leaves one or the other.
+void SandboxBilling::SaveLedger() const {
+    if (ledgerPath_.empty()) return;
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& p : unconsumed_)
+        list.push_back({{"productId", p.productId}, {"orderId", p.orderId}, {"token", p.token}});
+    const std::string temp = ledgerPath_ + ".new";
+    {
+        std::ofstream out(temp, std::ios::trunc);
+        out << list.dump();
+        if (!out.flush()) return;
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, ledgerPath_, ec);
+}
+
 std::optional<SandboxBilling::Mode> SandboxBilling::ParseMode(const std::string& text) {
     if (text == "ask") return Mode::Ask;
     if (text == "success") return Mode::Success;
@@ -120,6 +158,8 @@ Routine SandboxBilling::ConnectLater() {
 }
 
 void SandboxBilling::Disconnect() {
+    // What the game consumed went out before it closed.
+    for (const auto& purchase : std::exchange(consuming_, {})) Forget(purchase.token);
     if (host_) {
         host_->world.Routines().StopAllOwnedBy(this);
         if (asking_ && host_->popups.IsVisible(kSheet)) host_->popups.Hide(kSheet);
@@ -157,6 +197,7 @@ void SandboxBilling::Answer(Mode answer, const PurchaseRequest& request) {
         case Mode::Success: {
             PurchaseRecord purchase{request.productId, FreshId("SBX."), FreshId("sbx-")};
             unconsumed_.push_back(purchase);
+            SaveLedger();  // the market has it before the game hears of it
             listener_->OnPurchased(purchase);
             break;
         }
@@ -201,7 +242,23 @@ void SandboxBilling::BindSheet(Popup& sheet) {
 }
 
 void SandboxBilling::Consume(const PurchaseRecord& purchase) {
-    std::erase_if(unconsumed_, [&](const PurchaseRecord& p) { return p.token == purchase.token; });
+    if (!host_) {
+        Forget(purchase.token);
+        return;
+    }
+    consuming_.push_back(purchase);
+    host_->world.Routines().Start(ConsumeLater(purchase), this);
+}
+
+Routine SandboxBilling::ConsumeLater(PurchaseRecord purchase) {
+    co_await Wait(kConsumeDelay);
+    std::erase_if(consuming_, [&](const PurchaseRecord& p) { return p.token == purchase.token; });
+    Forget(purchase.token);
+}
+
+void SandboxBilling::Forget(const std::string& token) {
+    if (std::erase_if(unconsumed_, [&](const PurchaseRecord& p) { return p.token == token; }) > 0)
+        SaveLedger();
 }
 
 }  // namespace bv

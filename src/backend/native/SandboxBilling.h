@@ -19,7 +19,9 @@ class Settings;
 // purchase through its own confirm sheet (layouts/popups/BillingSandboxSheet.json) or, for tests and
 // the bot, by itself. Like a real market it keeps every purchase it reported until it is consumed,
 // and delivers those again at the next connection, so a game closed between the purchase and the
-// grant gets it when it comes back.
+// grant gets it when it comes back. Given a ledger file it keeps them there too, as a market's
+// server does, so a game killed outright finds them again at its next start. A consumption reaches
+// the market kConsumeDelay seconds after the game asks, as over the network.
 class SandboxBilling final : public BillingService {
   public:
     // BILLING_SANDBOX: ask (the player answers on the sheet), success, fail, cancel, offline (never
@@ -27,8 +29,10 @@ class SandboxBilling final : public BillingService {
     enum class Mode { Ask, Success, Fail, Cancel, Offline };
     static constexpr const char* kSheet = "BillingSandboxSheet";
     static constexpr double kConnectDelay = 1.5;
+    static constexpr double kConsumeDelay = 0.5;
 
-    SandboxBilling(Mode mode, MarketName market) : mode_(mode), market_(market) {}
+    // An empty ledger path keeps the purchases in memory only.
+    SandboxBilling(Mode mode, MarketName market, std::string ledgerPath = {});
     ~SandboxBilling() override { Disconnect(); }
     static std::optional<Mode> ParseMode(const std::string& text);
     // The setting's mode; an unknown one (KnownSettings already warned of it) asks.
@@ -50,6 +54,10 @@ class SandboxBilling final : public BillingService {
   private:
     Routine ConnectLater();
     Routine AnswerLater(Mode answer, PurchaseRequest request);
+    Routine ConsumeLater(PurchaseRecord purchase);
+    void Forget(const std::string& token);
+    void LoadLedger();
+    void SaveLedger() const;
     void Answer(Mode answer, const PurchaseRequest& request);
     void ShowSheet(const PurchaseRequest& request);
     void BindSheet(Popup& sheet);
@@ -59,7 +67,10 @@ class SandboxBilling final : public BillingService {
     BillingListener* listener_ = nullptr;
     std::optional<ServiceHost> host_;
     bool connected_ = false;
+    std::string ledgerPath_;
     std::vector<PurchaseRecord> unconsumed_;
+    // Consumptions on their way to the market; a disconnect delivers them at once.
+    std::vector<PurchaseRecord> consuming_;
     std::optional<PurchaseRequest> asking_;
     const void* boundSheet_ = nullptr;
 };

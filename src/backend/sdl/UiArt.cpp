@@ -120,6 +120,80 @@ void Trash(Canvas& c) {
                 Paint::Flat(Hex(0xd43c2f)));
 }
 
+// Attack x2: a sword pointing up and to the right, a lightning bolt across it for the speed.
+void AttackBoost(Canvas& c) {
+    Box b = Square(c, 0.05f);
+    float o = std::max(1.5f, b.S * 0.045f);
+    const Vec2 d{0.7071f, -0.7071f}, n{0.7071f, 0.7071f};
+    auto at = [&](float along, float across) {
+        return Vec2{b.x + b.w * (0.5f + d.x * along + n.x * across),
+                    b.y + b.h * (0.5f + d.y * along + n.y * across)};
+    };
+    std::vector<Vec2> blade{at(-0.16f, -0.075f), at(0.32f, -0.075f), at(0.46f, 0), at(0.32f, 0.075f),
+                            at(-0.16f, 0.075f)};
+    std::vector<Vec2> guard{at(-0.2f, -0.2f), at(-0.13f, -0.2f), at(-0.13f, 0.2f), at(-0.2f, 0.2f)};
+    std::vector<Vec2> grip{at(-0.4f, -0.045f), at(-0.2f, -0.045f), at(-0.2f, 0.045f), at(-0.4f, 0.045f)};
+    for (const auto* part : {&grip, &blade, &guard}) c.Polygon(*part, Paint::Flat(kInk), o);
+    c.Polygon(grip, Paint::Gradient(Hex(0xb0703a), Hex(0x6e3b17)));
+    c.Polygon(blade, Paint::Gradient(Hex(0xffffff), Hex(0x9fb2c8)));
+    c.Polygon({at(-0.16f, 0), at(0.32f, 0), at(0.46f, 0), at(0.32f, 0.075f), at(-0.16f, 0.075f)},
+              Paint::Flat(Alpha(Hex(0x5b6d85), 0.45f)));
+    c.Polygon(guard, Paint::Gradient(Hex(0xffe27a), Hex(0xd08a12)));
+    Vec2 pommel = at(-0.44f, 0);
+    c.Circle(pommel.x, pommel.y, b.S * 0.075f, Paint::Flat(kInk));
+    c.Circle(pommel.x, pommel.y, b.S * 0.05f, Paint::Flat(Hex(0xffd04a)));
+    auto bolt = Map(b, {{0.34f, 0.04f},
+                        {0.05f, 0.36f},
+                        {0.24f, 0.36f},
+                        {0.14f, 0.6f},
+                        {0.46f, 0.26f},
+                        {0.27f, 0.26f},
+                        {0.4f, 0.04f}});
+    c.Polygon(bolt, Paint::Flat(kInk), o);
+    c.Polygon(bolt, Paint::Gradient(Hex(0xfff36b), Hex(0xff9d1c)));
+}
+
+// Energy x2: two bolts, the second standing behind the first.
+void EnergyBoost(Canvas& c) {
+    Box b = Square(c, 0.05f);
+    float o = std::max(1.5f, b.S * 0.045f);
+    auto bolt = [&](float dx, float dy, float k) {
+        std::vector<Vec2> out;
+        for (Vec2 p : std::initializer_list<Vec2>{{0.62f, 0.02f},
+                                                  {0.16f, 0.56f},
+                                                  {0.46f, 0.56f},
+                                                  {0.34f, 0.98f},
+                                                  {0.86f, 0.4f},
+                                                  {0.55f, 0.4f},
+                                                  {0.7f, 0.02f}})
+            out.push_back({b.x + b.w * (dx + p.x * k), b.y + b.h * (dy + p.y * k)});
+        return out;
+    };
+    auto back = bolt(0.3f, 0.0f, 0.72f);
+    auto front = bolt(0.0f, 0.26f, 0.72f);
+    c.Polygon(back, Paint::Flat(kInk), o);
+    c.Polygon(back, Paint::Gradient(Hex(0xffb347), Hex(0xe0661b)));
+    c.Polygon(front, Paint::Flat(kInk), o);
+    c.Polygon(front, Paint::Gradient(Hex(0xfff36b), Hex(0xff9d1c)));
+}
+
+// Auto-merge: two arrows coming together into one that rises.
+void AutoMergeArrows(Canvas& c) {
+    Box b = Square(c, 0.06f);
+    auto P = [&](float x, float y) { return Vec2{b.x + b.w * x, b.y + b.h * y}; };
+    const std::vector<Vec2> left{P(0.17f, 0.94f), P(0.17f, 0.66f), P(0.5f, 0.42f)};
+    const std::vector<Vec2> right{P(0.83f, 0.94f), P(0.83f, 0.66f), P(0.5f, 0.42f)};
+    const std::vector<Vec2> stem{P(0.5f, 0.44f), P(0.5f, 0.26f)};
+    const std::vector<Vec2> head{P(0.5f, 0.02f), P(0.82f, 0.32f), P(0.18f, 0.32f)};
+    const float w = b.S * 0.055f, ink = w + std::max(1.5f, b.S * 0.035f);
+    for (const auto* path : {&left, &right, &stem}) c.Stroke(*path, ink, Paint::Flat(kInk));
+    c.Polygon(head, Paint::Flat(kInk), ink - w + b.S * 0.02f);
+    c.Stroke(left, w, Paint::Flat(Hex(0x7fe0ff)));
+    c.Stroke(right, w, Paint::Flat(Hex(0xff9bd0)));
+    c.Stroke(stem, w, Paint::Flat(Hex(0xfff4dc)));
+    c.Polygon(head, Paint::Gradient(Hex(0xffffff), Hex(0xffd36b)), b.S * 0.02f);
+}
+
 }  // namespace
 
 bool UiArt::Icon(Canvas& c, std::string_view name) {
@@ -135,6 +209,12 @@ bool UiArt::Icon(Canvas& c, std::string_view name) {
         Shop(c);
     else if (name == "trash")
         Trash(c);
+    else if (name == "attack2x")
+        AttackBoost(c);
+    else if (name == "energy2x")
+        EnergyBoost(c);
+    else if (name == "autoMerge")
+        AutoMergeArrows(c);
     else
         return false;
     return true;

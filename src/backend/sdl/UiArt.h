@@ -9,7 +9,9 @@ namespace bv {
 // Icons, buttons, bars, panels and slots of the screens.
 class UiArt {
   public:
-    static bool Icon(Canvas& c, std::string_view name);  // gem, coin, energy, cards, shop, trash
+    static bool Icon(
+        Canvas& c,
+        std::string_view name);  // gem, coin, energy, cards, shop, trash, attack2x, energy2x, autoMerge
     static void Button(Canvas& c, Color color, ArtState state);
     static void Bar(Canvas& c, Color color, bool atTop);
     static void Panel(Canvas& c, Color color);
