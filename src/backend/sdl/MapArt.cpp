@@ -109,7 +109,8 @@ void MapArt::AreaCard(Canvas& c, int area) {
     Canvas inner(static_cast<int>(w - 2 * m), static_cast<int>(h - 2 * m));
     const float iw = static_cast<float>(inner.Width());
     const float ih = static_cast<float>(inner.Height());
-    inner.Rect(0, 0, iw, ih * 0.3f, Paint::Gradient(Lighter(a.groundTop, 0.55f), Lighter(a.groundTop, 0.3f)));
+    inner.Rect(0, 0, iw, ih * 0.36f,
+               Paint::Gradient(Lighter(a.groundTop, 0.55f), Lighter(a.groundTop, 0.3f)));
     Hills(inner, ih * 0.3f, ih * 0.03f, static_cast<float>(area), Paint::Flat(Darker(a.groundTop, 0.1f)));
     inner.Rect(0, ih * 0.33f, iw, ih * 0.67f, Paint::Gradient(a.groundTop, a.groundBottom));
     // Patches of the area's ground, placed the same way on every draw.
