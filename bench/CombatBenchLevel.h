@@ -38,7 +38,7 @@ struct CombatBenchLevel : BenchServices {
         storage.prefs.SetInt("LPlevel", level - 1);
         app = std::make_unique<GameApp>(Services());
         std::string error;
-        if (!app->Boot(&error)) throw std::runtime_error(error);
+        if (!app->BootIntoArea(&error)) throw std::runtime_error(error);
         auto* manager = &app->Scene()->towers;
         auto* canvas = &app->Scene()->canvas;
         if (canvas->fireArea.size() < 12) throw std::runtime_error("no board");

@@ -46,7 +46,7 @@ class FullBoard {
         app = std::make_unique<GameApp>(
             GameServices{log, clock, random, *storage, settings, assets, analytics, audio});
         std::string error;
-        if (!app->Boot(&error)) {
+        if (!app->BootIntoArea(&error)) {
             app.reset();
             return;
         }

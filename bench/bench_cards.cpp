@@ -62,7 +62,7 @@ struct BenchGame {
         storage->Commit();
         app = std::make_unique<GameApp>(
             GameServices{log, clock, random, *storage, settings, assets, analytics, audio});
-        if (!app->Boot(error)) return false;
+        if (!app->BootIntoArea(error)) return false;
         for (int i = 0; i < 120; ++i) app->Frame(kSimFrame);
         return true;
     }

@@ -24,7 +24,7 @@ void BM_EnemyHitWithDamageNumber(benchmark::State& state) {
     services.storage.prefs.SetInt("Area", 6);
     GameApp app(services.Services());
     std::string error;
-    if (!app.Boot(&error)) {
+    if (!app.BootIntoArea(&error)) {
         state.SkipWithError(error.c_str());
         return;
     }

@@ -41,7 +41,7 @@ void BM_FrameWhileCounting(benchmark::State& state) {
     bench::BenchServices services;
     GameApp app(services.Services());
     std::string error;
-    if (!app.Boot(&error)) {
+    if (!app.BootIntoArea(&error)) {
         state.SkipWithError(error.c_str());
         return;
     }

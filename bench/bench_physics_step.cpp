@@ -107,7 +107,7 @@ struct Level : bench::BenchServices {
     explicit Level(Load load) {
         app = std::make_unique<GameApp>(Services());
         std::string error;
-        if (!app->Boot(&error)) throw std::runtime_error(error);
+        if (!app->BootIntoArea(&error)) throw std::runtime_error(error);
         World& world = app->GetWorld();
         Frame();
         // No level flow: the enemies are the benchmark's own; an ended level ignores the end zone.

@@ -38,7 +38,7 @@ void BM_Simulator_Area1Level_12TowersFiring(benchmark::State& state) {
     for (const auto& [key, json] : BusyBoard::Records()) services.storage.keyed.Set(key, json);
     GameApp app(services.Services());
     std::string error;
-    if (!app.Boot(&error)) {
+    if (!app.BootIntoArea(&error)) {
         state.SkipWithError(error.c_str());
         return;
     }

@@ -40,7 +40,7 @@ void BM_TutorialCheck(benchmark::State& state) {
     storage.prefs.SetInt("TutStep", step);
     GameApp app(GameServices{log, clock, random, storage, settings, assets, analytics, audio});
     std::string error;
-    if (!app.Boot(&error)) {
+    if (!app.BootIntoArea(&error)) {
         state.SkipWithError(error.c_str());
         return;
     }

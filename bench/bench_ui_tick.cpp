@@ -37,7 +37,7 @@ void BM_OneSecondTick(benchmark::State& state) {
     storage.prefs.SetInt("FCTM", clock.NowUtcSeconds());
     GameApp app(GameServices{log, clock, random, storage, settings, assets, analytics, audio});
     std::string error;
-    if (!app.Boot(&error)) {
+    if (!app.BootIntoArea(&error)) {
         state.SkipWithError(error.c_str());
         return;
     }

@@ -12,12 +12,15 @@
 #include "backend/native/FileAssets.h"
 #include "backend/native/JsonLinesAnalytics.h"
 #include "backend/native/PrefSecrets.h"
+#include "backend/native/ProfileLock.h"
 #include "backend/native/SandboxAdNetwork.h"
 #include "backend/native/SandboxBilling.h"
-#include "backend/native/ProfileLock.h"
 #include "backend/native/SettingsFiles.h"
 #include "backend/native/SqliteProfileStorage.h"
 #include "backend/native/SystemClock.h"
+#include "platform/Node.h"
+#include "platform/World.h"
+#include "session/LevelManager.h"
 
 namespace bv {
 
@@ -202,6 +205,29 @@ bool AppHost::Shutdown() {
         logFile_ = nullptr;
     }
     return unsaved.empty();
+}
+
+bool AppHost::PlayIntoArea(std::string* error) {
+    const Ticks until = app_->GetWorld().Now() + SecondsToTicks(60);
+    bool tapped = false;
+    while (app_->GetWorld().Now() < until) {
+        GameApp& app = *app_;
+        const bool settled = !app.Levels().Changing() && !app.Levels().Covering();
+        if (settled && app.Game()) {
+            Frame(kSimFrame);
+            return true;
+        }
+        if (settled && !tapped && app.SceneName() == "_Map")
+            if (Node* start = app.GetWorld().SceneRoot().Find("startButton");
+                start && start->ActiveInHierarchy()) {
+                app.GetWorld().Pointer().Press(start->WorldPosition());
+                app.GetWorld().Pointer().Release(start->WorldPosition());
+                tapped = true;
+            }
+        Frame(kSimFrame);
+    }
+    if (error) *error = "no area reached within a minute; the scene is " + app_->SceneName();
+    return false;
 }
 
 void AppHost::Frame(Ticks dt) {

@@ -45,6 +45,10 @@ public:
     virtual void Advance(double seconds);
     void Frame(Ticks dt);
     void MoveWallClock(double seconds);
+    // From the loader or the map into the current area's game scene as a player goes: frames until
+    // the map is ready, a tap on its start button, frames until the area is in place. False (with
+    // what the game shows instead) when that takes more than a minute of game time.
+    bool PlayIntoArea(std::string* error);
     // The window program draws; the simulator cannot.
     virtual bool Screenshot(const std::string& path, std::string* error);
 

@@ -60,8 +60,9 @@ std::vector<std::pair<std::string, std::string>> BusyBoard::Records() {
 }
 
 std::vector<std::pair<std::string, int>> BusyBoard::Prefs() {
-    return {{"CL", kLevel}, {"LPlevel", kLevel - 1}, {"TutStep", 43}, {"EnGrIn", 1},
-            {"EnReIn", 1},  {"EnBlIn", 1},           {"EnBrIn", 1},   {"EnShldIn", 1}};
+    // A paying player (FPUR) is offered no starter pack, whose popup would pause play.
+    return {{"CL", kLevel}, {"LPlevel", kLevel - 1}, {"TutStep", 43}, {"EnGrIn", 1}, {"EnReIn", 1},
+            {"EnBlIn", 1},  {"EnBrIn", 1},           {"EnShldIn", 1}, {"FPUR", 1},   {"Area", 1}};
 }
 
 void BusyRoad::Start() {

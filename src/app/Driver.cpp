@@ -13,6 +13,7 @@
 #include "services/AdManager.h"
 #include "services/IABManager.h"
 #include "services/ProductIds.h"
+#include "session/LevelManager.h"
 
 namespace bv {
 
@@ -74,6 +75,19 @@ bool Driver::Execute(const std::string& line) {
             quit_ = true;
         }
         return true;
+    }
+    // Runs frames until the named scene is in place (its fader may still be uncovering it; taps go
+    // through then), as a player waits for the loading to end.
+    if (cmd == "wait") {
+        const std::string& scene = c.args[1];
+        constexpr double kLongestWait = 60;
+        for (double waited = 0; waited < kLongestWait; waited += 1.0 / 60) {
+            const bool there = host_.App().SceneName() == scene && !host_.App().Levels().Changing();
+            // One frame more: the scene's managers have started, so its screen shows what it will.
+            host_.Advance(1.0 / 60);
+            if (there) return true;
+        }
+        return Fail("wait scene " + scene + ": still in " + host_.App().SceneName() + " after 60 s");
     }
     if (cmd == "restart") {
         std::string error;

@@ -167,6 +167,11 @@ DriverCommand ParseDriverLine(const std::string& rawLine) {
     if (cmd == "restart" || cmd == "release" || cmd == "state" || cmd == "log" || cmd == "events") return c;
     if (cmd == "tap" || cmd == "press" || cmd == "move") return words(2, "usage: " + cmd + " NAME");
     if (cmd == "drag") return words(3, "usage: drag FROM TO");
+    if (cmd == "wait") {
+        if (t.size() != 3 || t[1] != "scene") return Refused(c, "usage: wait scene NAME");
+        c.args = {t[1], t[2]};
+        return c;
+    }
     if (cmd == "node") return words(2, "usage: node NAME");
     if (cmd == "screenshot") return words(2, "usage: screenshot FILE");
     if (cmd == "key") {

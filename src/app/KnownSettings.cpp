@@ -26,6 +26,7 @@ constexpr Known kKnown[] = {
     {"DEVICE_ID", Kind::Text},
     {"REMOTE_CONFIG_URL", Kind::Text},
     {"INTERNET_PROBE_URL", Kind::Text},
+    {"REMOTE_CONFIG_TIMEOUT_SECONDS", Kind::PositiveNumber},
     {"HTTP_TIMEOUT_SECONDS", Kind::PositiveNumber},
     {"PREFS_PASSWORD", Kind::Text},
     {"PREFS_SALT", Kind::Text},

@@ -132,9 +132,11 @@ nlohmann::ordered_json BuildStateReport(GameApp& app) {
     s["gems"] = orNull([](GameManager& g) { return g.GemAmount(); });
     s["towerCost"] = orNull([](GameManager& g) { return g.towerSpawnerCost; });
     s["killReward"] = orNull([](GameManager& g) { return g.enemyKillingReward; });
-    s["bossPending"] = app.Prefs().BossLevelFailed();
+    // Off the game scene (the loader, the map) its fields are null.
+    s["bossPending"] = orNull([&app](GameManager&) { return app.Prefs().BossLevelFailed(); });
     // The step the tutorial is at, also one it does not store.
-    s["tutorialStep"] = app.Scene() ? app.Scene()->tutorial.tutorialStep : app.Prefs().TutorialStep();
+    s["tutorialStep"] = app.Scene() ? nlohmann::ordered_json(app.Scene()->tutorial.tutorialStep)
+                                    : nlohmann::ordered_json(nullptr);
     s["merge"] = BoardSideReport(app, false);
     s["fire"] = BoardSideReport(app, true);
     s["enemies"] = EnemiesReport(app);

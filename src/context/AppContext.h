@@ -19,6 +19,7 @@ class MetrixManager;
 class PlayerPrefsManager;
 class PopupManager;
 class Random;
+class SceneChanger;
 class Settings;
 class Wallet;
 class World;
@@ -54,6 +55,8 @@ struct AppContext {
     LevelFlags& levelFlags;
     // The game server's leaderboards (the one online feature).
     LeaderboardService& leaderboard;
+    // The level manager's scene changes (to the map, to an area).
+    SceneChanger& scenes;
 };
 
 }  // namespace bv

@@ -96,7 +96,7 @@ std::unique_ptr<Node> LayoutLibrary::BuildNode(const nlohmann::json& d) {
         n->scroll = part;
         // The whole viewport takes the finger, also where no button of the content lies.
         n->raycastTarget = d.value("input", true);
-        n->AddComponent<ScrollRect>();
+        n->AddComponent<ScrollRect>().snapToPages = it->value("snap", false);
     }
     if (auto it = d.find("field"); it != d.end()) {
         InputFieldPart f;

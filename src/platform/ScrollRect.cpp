@@ -148,6 +148,62 @@ void ScrollRect::WriteBack() {
     synced_ = n.scroll->normalizedPosition;
 }
 
+int ScrollRect::PageCount() const {
+    Node* content = Content();
+    int n = 0;
+    if (content)
+        for (const auto& child : content->Children()) n += child->ActiveSelf() && !child->IsDestroyed();
+    return n;
+}
+
+float ScrollRect::PagePosition(int page) const {
+    const int pages = PageCount();
+    float n = pages > 1 ? static_cast<float>(page) / static_cast<float>(pages - 1) : 0.0f;
+    if (pagesRightToLeft) n = 1 - n;
+    const Range r = CurrentRange();
+    return r.atZero + (r.atOne - r.atZero) * std::clamp(n, 0.0f, 1.0f);
+}
+
+int ScrollRect::NearestPage(float position) const {
+    const int pages = PageCount();
+    int best = 0;
+    float bestDistance = std::numeric_limits<float>::max();
+    for (int i = 0; i < pages; ++i)
+        if (float d = std::abs(PagePosition(i) - position); d < bestDistance) {
+            bestDistance = d;
+            best = i;
+        }
+    return best;
+}
+
+void ScrollRect::ChangePage(int page) {
+    const int pages = PageCount();
+    page = std::clamp(page, 0, std::max(0, pages - 1));
+    const bool changed = page != page_;
+    page_ = page;
+    if (changed && onPageChanged) onPageChanged(page);
+}
+
+void ScrollRect::SetPage(int page) {
+    const int pages = PageCount();
+    page = std::clamp(page, 0, std::max(0, pages - 1));
+    snapping_ = false;
+    velocity_ = 0;
+    MoveContent(PagePosition(page));
+    WriteBack();
+    const bool changed = page != page_;
+    page_ = page;
+    // The first page shown is news too: whoever listens sets itself up from it.
+    if ((changed || !pageShown_) && onPageChanged) onPageChanged(page);
+    pageShown_ = true;
+}
+
+void ScrollRect::GoToPage(int page) {
+    velocity_ = 0;
+    snapping_ = true;
+    ChangePage(page);
+}
+
 void ScrollRect::Start() {
     Node& n = GetNode();
     SetNormalizedPosition(n.scroll ? n.scroll->normalizedPosition : 1.0f);
@@ -180,6 +236,15 @@ void ScrollRect::OnDrag(const PointerEvent& event) {
 
 void ScrollRect::OnEndDrag(const PointerEvent&) {
     dragging_ = false;
+    if (!snapToPages) return;
+    // Where a fling would carry the content in a quarter of a second decides the page, one page on
+    // at most: a flick turns one page, a slow drag settles on the nearest.
+    const float at = ContentPosition();
+    int target = NearestPage(at + velocity_ * 0.25f);
+    target = std::clamp(target, page_ - 1, page_ + 1);
+    velocity_ = 0;
+    snapping_ = true;
+    ChangePage(target);
 }
 
 void ScrollRect::LateUpdate() {
@@ -190,7 +255,16 @@ void ScrollRect::LateUpdate() {
     if (dt <= 0) return;
     const Range r = CurrentRange();
     float at = ContentPosition();
-    if (dragging_) {
+    if (snapToPages && snapping_ && !dragging_) {
+        const float target = PagePosition(page_);
+        at = SmoothDamp(at, target, velocity_, 0.12f, dt);
+        if (std::abs(at - target) < kSettled) {
+            at = target;
+            velocity_ = 0;
+            snapping_ = false;
+        }
+        MoveContent(at);
+    } else if (dragging_) {
         // The fling's speed is the finger's over the last moments: a finger that stood still
         // before it let go flings nothing.
         const double now = GetWorld().TimeSeconds();

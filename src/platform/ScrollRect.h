@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 
 #include "platform/Component.h"
 #include "platform/Geometry.h"
@@ -29,6 +30,20 @@ class ScrollRect : public Component, public PointerHandler {
     // How long an overshoot takes to spring back, in seconds.
     float elasticity = 0.1f;
     bool inertia = true;
+
+    // Paging ("snap": true in the layout): the content's active children are pages, one viewport
+    // long each; a drag let go settles on a page: the one the fling points to (at most one page
+    // on), or the nearest. `pagesRightToLeft` puts page 0 at the right end, as Persian reads.
+    bool snapToPages = false;
+    bool pagesRightToLeft = false;
+    // Told the new page's index whenever the page changes (a settled drag, SetPage, GoToPage).
+    std::function<void(int)> onPageChanged;
+    int PageCount() const;
+    int CurrentPage() const { return page_; }
+    // Shows the page at once.
+    void SetPage(int page);
+    // Glides to the page.
+    void GoToPage(int page);
 
     Node* Content() const;
     // Where the content stands, from 0 to 1 (see above); the resting end when the content fits.
@@ -68,6 +83,9 @@ class ScrollRect : public Component, public PointerHandler {
     // How far past the nearer end a position lies (0 inside the range).
     static float Overshoot(const Range& range, float position);
     void WriteBack();
+    float PagePosition(int page) const;
+    int NearestPage(float position) const;
+    void ChangePage(int page);
 
     float velocity_ = 0;
     bool dragging_ = false;
@@ -80,6 +98,9 @@ class ScrollRect : public Component, public PointerHandler {
     std::deque<Sample> trail_;
     // The part's value as last written here; another value there was written from outside.
     float synced_ = -1;
+    int page_ = 0;
+    bool snapping_ = false;
+    bool pageShown_ = false;
 };
 
 }  // namespace bv

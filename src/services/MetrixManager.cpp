@@ -40,6 +40,11 @@ void MetrixManager::NewRevenue(const std::string& name, double amount) {
     sink_.Send({{"service", "Metrix"}, {"kind", "revenue"}, {"name", name}, {"amount", amount}});
 }
 
+void MetrixManager::SetStore(const std::string& storeName) {
+    if (!enabled_) return;
+    sink_.Send({{"service", "Metrix"}, {"kind", "store"}, {"name", storeName}});
+}
+
 void MetrixManager::NewResourceEvent(GAResourceFlowType flow, const std::string& currency, double value,
                                      const std::string& itemType, const std::string& itemId) {
     if (!enabled_) return;

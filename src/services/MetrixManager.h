@@ -25,6 +25,8 @@ public:
     void NewEvent(const std::string& name);
     void NewEvent(const std::string& name, const nlohmann::ordered_json& attributes);
     void NewRevenue(const std::string& name, double amount);
+    // The store the build is sold in, as the market's name ("Google_International").
+    void SetStore(const std::string& storeName);
     bool Enabled() const { return enabled_; }
 
     // The level manager's start: keeps the user id the service reports through onUserId (empty

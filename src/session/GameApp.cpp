@@ -10,6 +10,10 @@
 #include "services/RewardedAdManager.h"
 #include "session/GameManager.h"
 #include "session/GameScene.h"
+#include "session/LevelManager.h"
+#include "session/LoaderManager.h"
+#include "session/MapManager.h"
+#include "session/StartScenes.h"
 #include "ui/FallbackServices.h"
 #include "ui/UIManager.h"
 
@@ -38,9 +42,8 @@ GameApp::~GameApp() {
     // The scene's managers may still write on their way out; keep what they wrote.
     // The market outlives the scene: it must no longer pay unclaimed purchases to the shop going.
     if (iab_) iab_->SetGrantForUnclaimed(nullptr);
-    if (context_) context_->leaderboard.standing = nullptr;
-    world_.ClearScene();
-    scene_.reset();
+    loadingRoot_.reset();
+    ReleaseScene();
     iab_.reset();
     // The network outlives this world; it must not keep waiting in it.
     if (services_.adNetwork) services_.adNetwork->Shutdown();
@@ -48,6 +51,14 @@ GameApp::~GameApp() {
 }
 
 bool GameApp::Boot(std::string* error) {
+    return BootServices(error) && LoadScene("Loader", error);
+}
+
+bool GameApp::BootIntoArea(std::string* error) {
+    return BootServices(error) && LoadScene(StoredAreaScene(), error);
+}
+
+bool GameApp::BootServices(std::string* error) {
     for (const char* lang : {"en", "fa"}) {
         std::string path = std::string("i18n/") + lang + ".json";
         auto text = services_.assets.ReadText(path);
@@ -89,6 +100,16 @@ bool GameApp::Boot(std::string* error) {
                                                   services_.clock);
     if (!services_.links) logOnlyLinks_ = std::make_unique<LogOnlyLinks>(services_.log);
     Links& links = services_.links ? *services_.links : *logOnlyLinks_;
+    // The fader, the splash and the loading bar lie over every scene: the persistent root is drawn
+    // after the scene's.
+    auto overlay = layouts_.Instantiate("LevelManager", error);
+    if (!overlay) return false;
+    world_.PersistentRoot().z = 100;
+    Node& levelNode = world_.PersistentRoot().AddChild(std::move(overlay));
+    levelManager_ = &levelNode.AddComponent<LevelManager>(
+        LevelManager::Parts{*this, *prefs_, services_.clock, services_.log, levelFlags_, build_, metrix_},
+        levelNode);
+    metrix_.metrixUserId = [this] { return levelFlags_.metrixUserID; };
     quitEvent_ = popups_.Subscribe(UIManager::kQuitEvent, [this] {
         Quit();
         quitRequested_ = true;
@@ -115,37 +136,112 @@ bool GameApp::Boot(std::string* error) {
                                                 links,
                                                 Http(),
                                                 levelFlags_,
-                                                services_.leaderboard ? *services_.leaderboard : *nakama_});
+                                                services_.leaderboard ? *services_.leaderboard : *nakama_,
+                                                *levelManager_});
     metrix_.levelNumber = [this] { return Game() ? Game()->currentLevelNumber : prefs_->CurrentLevel(); };
     metrix_.metrixUserId = [this] { return levelFlags_.metrixUserID; };
     iab_->levelNumber = metrix_.levelNumber;
     iab_->Start();
-    // Until the loader and the area map exist, the game opens the scene of the stored level's area
-    // directly (the area follows from the level, so the two cannot disagree).
+    return true;
+}
+
+std::string GameApp::StoredAreaScene() const {
+    // The area follows from the level, so the two cannot disagree.
     int area = 1;
     for (int left = prefs_->CurrentLevel(); area + 1 < static_cast<int>(prefs_->numberOfLevelsInArea.size()) &&
                                             left > prefs_->numberOfLevelsInArea[static_cast<std::size_t>(area)];
          ++area)
         left -= prefs_->numberOfLevelsInArea[static_cast<std::size_t>(area)];
-    if (area > 8) area = 8;
-    return LoadScene("Area" + std::to_string(area), error);
+    if (area > MapManager::kAreaCount) area = MapManager::kAreaCount;
+    return "Area" + std::to_string(area);
 }
 
-bool GameApp::LoadScene(const std::string& sceneName, std::string* error) {
+void GameApp::ReleaseScene() {
     // The market outlives the scene: it must no longer pay unclaimed purchases to the shop going.
     if (iab_) iab_->SetGrantForUnclaimed(nullptr);
     // The scene's standing reads its managers, which go with it.
     context_->leaderboard.standing = nullptr;
     world_.ClearScene();
     scene_.reset();
+    loader_ = nullptr;
+    map_ = nullptr;
     popups_.SetCanvas(nullptr);
     popups_.onBuilt = nullptr;
     sceneName_.clear();
-    scene_ = BuildGameScene(*context_, sceneName, error);
-    if (!scene_) return false;
+}
+
+bool GameApp::BuildScene(const std::string& sceneName, std::unique_ptr<Node> root, std::string* error) {
+    if (sceneName == "Loader") {
+        if (!services_.firebase && !desktopFirebase_)
+            desktopFirebase_ = std::make_unique<DesktopFirebase>(services_.analytics);
+        FirebaseService& firebase = services_.firebase ? *services_.firebase : *desktopFirebase_;
+        loader_ = BuildLoaderScene(*context_, firebase, std::move(root), error);
+        if (!loader_) return false;
+    } else if (sceneName == "_Map") {
+        map_ = BuildMapScene(*context_, std::move(root), error);
+        if (!map_) return false;
+    } else {
+        scene_ = BuildGameScene(*context_, sceneName, error, std::move(root));
+        if (!scene_) return false;
+        scene_->game.FirstActivation();
+    }
     sceneName_ = sceneName;
-    scene_->game.FirstActivation();
     return true;
+}
+
+bool GameApp::LoadScene(const std::string& sceneName, std::string* error) {
+    loading_.reset();
+    loadingRoot_.reset();
+    ReleaseScene();
+    if (!BuildScene(sceneName, nullptr, error)) return false;
+    levelManager_->OnSceneLoaded(sceneName, false);
+    return true;
+}
+
+std::shared_ptr<const SceneLoadOperation> GameApp::LoadSceneAsync(const std::string& sceneName) {
+    loading_ = std::make_shared<SceneLoadOperation>();
+    loading_->sceneName = sceneName;
+    loadingStep_ = 0;
+    loadingRoot_.reset();
+    return loading_;
+}
+
+void GameApp::RunLoadingStep() {
+    if (!loading_ || loading_->isDone) return;
+    // The first step in the frame the load was asked for, then one each tenth of a second, half
+    // way between the bar's looks: each share done is shown for a tenth of a second before the
+    // next step, the last one included.
+    const Ticks now = world_.Now();
+    if (loadingStep_ == 0) loadingStartedAt_ = now;
+    if (loadingStep_ > 0 && now - loadingStartedAt_ < SecondsToTicks(0.1 * loadingStep_ + 0.05)) return;
+    auto op = loading_;
+    std::string error;
+    switch (loadingStep_++) {
+        case 0:
+            // The old scene goes (the splash covers the screen) and the new one's layout is read.
+            ReleaseScene();
+            if (!layouts_.Document(op->sceneName, &error)) break;
+            op->progress = 0.45f;
+            return;
+        case 1:
+            // Its objects are made, not yet in the world.
+            loadingRoot_ = layouts_.Instantiate(op->sceneName, &error);
+            if (!loadingRoot_) break;
+            op->progress = 0.9f;
+            return;
+        default:
+            // In place: its managers are made and woken.
+            if (!BuildScene(op->sceneName, std::move(loadingRoot_), &error)) break;
+            op->progress = 1;
+            op->isDone = true;
+            loading_.reset();
+            levelManager_->OnSceneLoaded(op->sceneName, true);
+            return;
+    }
+    services_.log.Error("Scene " + op->sceneName + " could not be loaded: " + error);
+    op->failed = true;
+    op->isDone = true;
+    loading_.reset();
 }
 
 HttpClient& GameApp::Http() {
@@ -165,12 +261,13 @@ void GameApp::Frame(Ticks dt) {
     // Finished requests are delivered in the frame's input phase, before anything updates.
     Http().Poll();
     world_.Frame(dt);
+    // A scene load moves on between frames, outside every component's work.
+    RunLoadingStep();
 }
 
 void GameApp::Pause() {
+    if (!paused_ && levelManager_) levelManager_->OnApplicationPause(true);
     if (!paused_ && scene_) scene_->uiManager.OnApplicationPause(true);
-    // The idle reward counts the time away from here.
-    if (!paused_ && prefs_) prefs_->SetGamePausedTimestamp(static_cast<int>(services_.clock.NowUtcSeconds()));
     paused_ = true;
     services_.storage.Commit();
     services_.storage.Prefs().Flush();
@@ -179,7 +276,7 @@ void GameApp::Pause() {
 void GameApp::Resume() {
     bool wasPaused = paused_;
     paused_ = false;
-    if (wasPaused) levelFlags_.checkForIdle = true;
+    if (wasPaused && levelManager_) levelManager_->OnApplicationPause(false);
     // What counts in wall-clock seconds (the boosters, the free chest) is recomputed on return.
     if (wasPaused && scene_) scene_->uiManager.OnApplicationPause(false);
 }
@@ -189,6 +286,7 @@ void GameApp::BackKey() {
 }
 
 void GameApp::Quit() {
+    if (levelManager_) levelManager_->OnApplicationQuit();
     services_.storage.Commit();
     services_.storage.Prefs().Flush();
 }

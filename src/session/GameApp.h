@@ -22,10 +22,12 @@
 #include "platform/Settings.h"
 #include "platform/Stores.h"
 #include "platform/World.h"
+#include "services/FirebaseService.h"
 #include "services/GameAnalyticsManager.h"
 #include "services/MetrixManager.h"
 #include "services/OfflinePlatform.h"
 #include "services/SettingsRemoteValues.h"
+#include "session/SceneLoading.h"
 
 namespace bv {
 
@@ -33,6 +35,9 @@ class AdManager;
 class AudioManager;
 class Links;
 class GameManager;
+class LevelManager;
+class LoaderManager;
+class MapManager;
 class MarketIABManager;
 class NakamaManager;
 class RewardedAdManager;
@@ -64,21 +69,26 @@ struct GameServices {
     HttpClient* http = nullptr;
     // The game server's leaderboards; without it the leaderboard screen only fails to connect.
     LeaderboardService* leaderboard = nullptr;
+    // Firebase's dependency check and app-open event; without it the desktop's, which has them all.
+    FirebaseService* firebase = nullptr;
     // The analytics service's remote values; without them they come from the settings.
     AnalyticsRemoteValues* remoteValues = nullptr;
 };
 
 // The process: owns the world, the long-lived managers and the current scene. Built once per run;
 // a restart builds a new one on the same profile.
-class GameApp {
-public:
+class GameApp : public SceneLoading {
+  public:
     explicit GameApp(GameServices services);
-    ~GameApp();
+    ~GameApp() override;
     GameApp(const GameApp&) = delete;
 
-    // Loads languages and opens the game scene of the current area. False (with the reason) when a
-    // file the game cannot run without is missing or broken.
+    // Loads languages, makes the process-wide managers and opens the loader, as the programs start.
+    // False (with the reason) when a file the game cannot run without is missing or broken.
     bool Boot(std::string* error);
+    // The same, but straight into the game scene of the stored level's area, past the loader and
+    // the map: for tests and benchmarks that need the game scene at once.
+    bool BootIntoArea(std::string* error);
 
     // One frame of dt game time; the frame's store writes are committed at its end. While the
     // application is paused no frame runs: game time stands still.
@@ -98,9 +108,15 @@ public:
     // The player chose to quit (the exit prompt): the stores are durable and the host ends its loop.
     bool QuitRequested() const { return quitRequested_; }
 
-    // Replaces the current scene by the named one ("Area1", ...).
+    // Replaces the current scene by the named one ("Loader", "_Map", "Area1", ...) at once, without
+    // the fader.
     bool LoadScene(const std::string& sceneName, std::string* error);
+    // The level manager's load: the old scene goes and the new one is made in three steps a tenth
+    // of a second of game time apart, between frames, so the loading bar shows how far it is.
+    std::shared_ptr<const SceneLoadOperation> LoadSceneAsync(const std::string& sceneName) override;
     const std::string& SceneName() const { return sceneName_; }
+    // The scene of the stored level's area ("Area1" ... "Area8").
+    std::string StoredAreaScene() const;
 
     World& GetWorld() { return world_; }
     GameServices& Services() { return services_; }
@@ -116,8 +132,20 @@ public:
     SceneContext* Scene() { return scene_.get(); }
     GameManager* Game();
     HttpClient& Http();
+    // The process's level manager (scene changes, pause times); from Boot on.
+    LevelManager& Levels() { return *levelManager_; }
+    // The loader's and the map's managers while their scene is the current one.
+    LoaderManager* Loader() { return loader_; }
+    MapManager* Map() { return map_; }
 
   private:
+    bool BootServices(std::string* error);
+    // Removes the current scene and whatever manages it.
+    void ReleaseScene();
+    // Builds the named scene under the scene root (from `root` when already made).
+    bool BuildScene(const std::string& sceneName, std::unique_ptr<Node> root, std::string* error);
+    void RunLoadingStep();
+
     GameServices services_;
     BuildConstants build_;
     Localization localization_;
@@ -143,6 +171,15 @@ public:
     RewardedAdManager* ads_ = nullptr;
     std::unique_ptr<AppContext> context_;
     std::unique_ptr<SceneContext> scene_;
+    std::unique_ptr<DesktopFirebase> desktopFirebase_;
+    LevelManager* levelManager_ = nullptr;
+    LoaderManager* loader_ = nullptr;
+    MapManager* map_ = nullptr;
+    // The load in progress, its next step and what the steps made so far.
+    std::shared_ptr<SceneLoadOperation> loading_;
+    int loadingStep_ = 0;
+    Ticks loadingStartedAt_ = 0;
+    std::unique_ptr<Node> loadingRoot_;
     std::string sceneName_;
     bool paused_ = false;
     bool quitRequested_ = false;

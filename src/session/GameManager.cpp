@@ -17,6 +17,7 @@
 #include "persistence/MarketConstants.h"
 #include "persistence/PlayerPrefsManager.h"
 #include "platform/Clock.h"
+#include "platform/Http.h"
 #include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
@@ -39,7 +40,10 @@ GameManager::GameManager(AppContext& app)
       firstInit(tables_.firstInit),
       app_(app) {}
 
-GameManager::~GameManager() = default;
+GameManager::~GameManager() {
+    // An answer after the scene has gone would resume a routine of a world that no longer exists.
+    for (std::uint64_t id : probeRequests_) app_.http.Cancel(id);
+}
 
 PlayerPrefsManager& GameManager::Prefs() const {
     return app_.prefs;

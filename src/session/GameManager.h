@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -97,12 +98,16 @@ class GameManager : public Component, public SessionState, public SceneBound {
     void CheckForFightBossTutorial();
     void RateUsManager();
     void LevelFailSpecialOffer();
+    // The internet probe: a GET of the page the setting INTERNET_PROBE_URL names. `callback` hears
+    // (false, "") on a network or protocol failure, otherwise (true, the body).
+    void CheckInternetAccess(std::function<void(bool reachable, const std::string& body)> callback);
 
   private:
     PlayerPrefsManager& Prefs() const;
     Routine LevelStartRoutine();
     Routine LevelPassedRoutine();
     Routine FightBossRoutine();
+    Routine InternetProbeRoutine(std::function<void(bool, const std::string&)> callback);
     void RewardForKill(std::int64_t amount);
     void SendLevelProgression(GAProgressionStatus status);
     void SendLevelEnergyEvents();
@@ -111,6 +116,10 @@ class GameManager : public Component, public SessionState, public SceneBound {
 
     AppContext& app_;
     GameplayBaseTables tables_;
+    // A rating probe already on its way: the next level's start does not send another.
+    bool rateUsProbeSent_ = false;
+    // The probes on their way; the client outlives the scene, so they are cancelled when it goes.
+    std::vector<std::uint64_t> probeRequests_;
 };
 
 }  // namespace bv

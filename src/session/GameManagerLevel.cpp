@@ -6,6 +6,7 @@
 #include "cards/CardManager.h"
 #include "cards/ChestManager.h"
 #include "context/AppContext.h"
+#include "context/SceneChanger.h"
 #include "context/SceneContext.h"
 #include "economy_ui/AudioManager.h"
 #include "economy_ui/HudView.h"
@@ -15,10 +16,13 @@
 #include "persistence/MarketConstants.h"
 #include "persistence/PlayerPrefsManager.h"
 #include "platform/Clock.h"
+#include "platform/Http.h"
 #include "platform/Layout.h"
 #include "platform/Localization.h"
 #include "platform/Node.h"
+#include "platform/Popups.h"
 #include "platform/Random.h"
+#include "platform/Settings.h"
 #include "services/GameAnalyticsManager.h"
 #include "services/MetrixManager.h"
 #include "session/CameraShake.h"
@@ -224,7 +228,10 @@ void GameManager::SaveProcess() {
 }
 
 void GameManager::CheckIfNewAreaShouldOpen() {
-    if (tempAreaNumber < currentArea) IsPlayPaused = true;
+    if (tempAreaNumber >= currentArea) return;
+    IsPlayPaused = true;
+    // The map shows the new area open; its start button then loads the area's scene.
+    app_.scenes.SceneFaderInOut("_Map");
 }
 
 void GameManager::CleanMemory() {
@@ -294,7 +301,37 @@ void GameManager::RateUsManager() {
     if (prefs.IsUserRatedUs() || app_.build.MARKET_NAME == MarketName::Test ||
         prefs.RateUsShownInLevelNumber() != 0 || currentLevelNumber <= 20)
         return;
-    // The internet probe and the rating popup follow here once start-up's services exist.
+    // The popup only makes sense with the market reachable; without it the next level asks again.
+    if (rateUsProbeSent_) return;
+    rateUsProbeSent_ = true;
+    CheckInternetAccess([this](bool reachable, const std::string&) {
+        rateUsProbeSent_ = false;
+        PopupManager& popups = app_.popups;
+        if (!reachable || !popups.MainViewVisible() || !popups.QueueEmpty()) return;
+        popups.Show("RateUsPopup");
+        Prefs().SetRateUsShownInLevelNumber(11);
+    });
+}
+
+void GameManager::CheckInternetAccess(std::function<void(bool reachable, const std::string& body)> callback) {
+    StartRoutine(InternetProbeRoutine(std::move(callback)));
+}
+
+Routine GameManager::InternetProbeRoutine(std::function<void(bool, const std::string&)> callback) {
+    HttpRequest request;
+    request.url = app_.settings.GetString("INTERNET_PROBE_URL", "http://127.0.0.1:1/");
+    request.timeoutSeconds = app_.settings.GetDouble("HTTP_TIMEOUT_SECONDS", 10);
+    if (!(request.timeoutSeconds > 0)) request.timeoutSeconds = 10;
+    Async<HttpResponse> reply;
+    const HttpRequestId id = app_.http.Send(request, [reply](const HttpResponse& r) { reply.Resolve(r); });
+    probeRequests_.push_back(id);
+    const HttpResponse response = co_await reply;
+    std::erase(probeRequests_, id);
+    // A protocol error includes an answer the server marks as failed.
+    if (!response.Done() || response.status < 200 || response.status >= 300)
+        callback(false, std::string());
+    else
+        callback(true, response.body);
 }
 
 }  // namespace bv

@@ -41,9 +41,9 @@
 namespace bv {
 
 std::unique_ptr<SceneContext> BuildGameScene(AppContext& app, const std::string& sceneName,
-                                             std::string* error) {
+                                             std::string* error, std::unique_ptr<Node> root) {
     World& world = app.world;
-    auto root = app.layouts.Instantiate(sceneName, error);
+    if (!root) root = app.layouts.Instantiate(sceneName, error);
     if (!root) return nullptr;
     root->name = sceneName;
     Node* board = root->Find("Board");

@@ -44,6 +44,7 @@ class AppPause : public ::testing::Test {
         ASSERT_TRUE(host_->Start(&error)) << error;
         host_->App().Prefs().SetTutorialStep(43);
         ASSERT_TRUE(host_->Restart(&error)) << error;
+        ASSERT_TRUE(host_->PlayIntoArea(&error)) << error;
         host_->Advance(6);
         World& world = host_->App().GetWorld();
         world.Routines().Start(Ticker(ticks_));

@@ -61,7 +61,7 @@ struct Game {
         }
         app = std::make_unique<GameApp>(
             GameServices{log, clock, random, *storage, settings, assets, analytics, audio});
-        if (!app->Boot(nullptr)) app.reset();
+        if (!app->BootIntoArea(nullptr)) app.reset();
     }
     SceneContext& Scene() { return *app->Scene(); }
     void Frame() {

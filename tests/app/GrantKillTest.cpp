@@ -127,6 +127,11 @@ json MarketLedger(const fs::path& profile) {
 
 const std::vector<std::string> kSandbox{"BILLING_SANDBOX=success", "ADS_SANDBOX=watch"};
 
+// A start opens the loader: through the map into level 20's area, as a player goes.
+void EnterArea(Sim& sim) {
+    for (const char* c : {"wait scene _Map", "tap startButton", "wait scene Area1"}) sim.Send(c);
+}
+
 TEST(GrantKill, KilledRightAfterAPurchaseItsGemsAndTheChestBoughtWithThemAreThereOnce) {
     testing::ScratchFolder folder("grantkill-purchase");
     const fs::path profile = folder.Path();
@@ -134,9 +139,10 @@ TEST(GrantKill, KilledRightAfterAPurchaseItsGemsAndTheChestBoughtWithThemAreTher
     {
         Sim sim(profile, kSandbox);
         ASSERT_TRUE(sim.Started());
-        for (const char* c : {"pref set TutStep int 43", "pref set ShopView int 1", "pref set CL int 20",
-                              "pref set LastPassedLevel int 19", "restart", "advance 2", "tap shopViewButton",
-                              "advance 0.5", "tap gemButton1"})
+        for (const char* c :
+             {"pref set TutStep int 43", "pref set ShopView int 1", "pref set CL int 20",
+              "pref set LastPassedLevel int 19", "restart", "wait scene _Map", "tap startButton",
+              "wait scene Area1", "advance 2", "tap shopViewButton", "advance 0.5", "tap gemButton1"})
             sim.Send(c);
         json s = sim.AdvanceUntil([](const json& st) { return st["gems"].get<int>() > 0; }, 1.0);
         ASSERT_TRUE(s.is_object()) << "the purchase was never granted";
@@ -150,6 +156,7 @@ TEST(GrantKill, KilledRightAfterAPurchaseItsGemsAndTheChestBoughtWithThemAreTher
     {
         Sim sim(profile, kSandbox);
         ASSERT_TRUE(sim.Started());
+        EnterArea(sim);
         sim.Send("advance 3");  // connects, delivers the purchase again, and hears it consumed
         json s = sim.Query("state");
         ASSERT_TRUE(s.is_object());
@@ -172,6 +179,7 @@ TEST(GrantKill, KilledRightAfterAPurchaseItsGemsAndTheChestBoughtWithThemAreTher
 
         Sim again(profile, kSandbox);
         ASSERT_TRUE(again.Started());
+        EnterArea(again);
         again.Send("advance 3");
         s = again.Query("state");
         ASSERT_TRUE(s.is_object());
@@ -190,7 +198,8 @@ TEST(GrantKill, KilledRightAfterAnAdsRewardTheBoostersEndIsKeptAndNotPaidAgain) 
         ASSERT_TRUE(sim.Started());
         for (const char* c :
              {"pref set TutStep int 43", "pref set CL int 20", "pref set LastPassedLevel int 19", "restart",
-              "advance 3", "tap attack2xImage", "advance 0.5", "tap BoosterPopup/button/0"})
+              "wait scene _Map", "tap startButton", "wait scene Area1", "advance 3", "tap attack2xImage",
+              "advance 0.5", "tap BoosterPopup/button/0"})
             sim.Send(c);
         // The sandbox's ad counts down five seconds; the reward comes as it ends.
         json s = sim.AdvanceUntil([](const json& st) { return st["boosters"]["attack2x"].get<int>() > 0; },
@@ -207,6 +216,7 @@ TEST(GrantKill, KilledRightAfterAnAdsRewardTheBoostersEndIsKeptAndNotPaidAgain) 
     const long long back = end - 900 + 300;
     Sim sim(profile, {"ADS_SANDBOX=watch", "START_TIME=" + std::to_string(back)});
     ASSERT_TRUE(sim.Started());
+    EnterArea(sim);
     sim.Send("advance 0.5");
     json s = sim.Query("state");
     ASSERT_TRUE(s.is_object());

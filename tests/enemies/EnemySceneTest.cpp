@@ -48,7 +48,7 @@ std::string BootError(std::size_t waypoints) {
     NullAudio audio;
     GameApp app(GameServices{log, clock, random, storage, settings, assets, analytics, audio});
     std::string error;
-    return app.Boot(&error) ? std::string() : error;
+    return app.BootIntoArea(&error) ? std::string() : error;
 }
 
 TEST(EnemyScene, ARoadOfFewerThanThreeWaypointsStopsTheSceneWithTheLayoutNamed) {

@@ -45,6 +45,8 @@ class HostTest : public ::testing::Test {
         std::string error;
         EXPECT_TRUE(host_->Start(&error)) << error;
         EXPECT_TRUE(host_->OpenOffscreen(width, height, &error)) << error;
+        // Through the loader and the map, into the area's game scene.
+        EXPECT_TRUE(host_->PlayIntoArea(&error)) << error;
         return *host_;
     }
 

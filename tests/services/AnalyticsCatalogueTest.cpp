@@ -21,6 +21,7 @@
 #include "services/TapsellManager.h"
 #include "shop/ShopManager.h"
 #include "support/GameFixture.h"
+#include "support/ScriptedHttp.h"
 #include "types/CardTypes.h"
 #include "ui/UIManager.h"
 
@@ -60,6 +61,13 @@ Events Resource(const char* flow, const char* currency, Json amount, const std::
                                               {"ItemID", itemId},
                                               {"LevelNumber", std::to_string(level)},
                                               {"MetrixUserID", ""}})}}};
+}
+
+// What a start of the game sends before anything else in a Vesk build: the level manager's Metrix
+// start-up.
+Events StartUp() {
+    return {{{"service", "Metrix"}, {"kind", "design"}, {"name", "pmxez"}},
+            {{"service", "Metrix"}, {"kind", "store"}, {"name", "Google_International"}}};
 }
 
 Events Progression(const char* status, int level) {
@@ -226,7 +234,11 @@ const std::vector<Row>& Catalogue() {
              g.game.Boot();
              g.game.Advance(1.2);
          },
-         [](Game&) { return Progression("Start", 6); }},
+         [](Game&) {
+             Events e = StartUp();
+             for (auto& p : Progression("Start", 6)) e.push_back(p);
+             return e;
+         }},
         {"LevelPassedAboveLastPassed",
          nullptr,
          {},
@@ -390,7 +402,7 @@ const std::vector<Row>& Catalogue() {
              g.game.Advance(0.1);
          },
          [](Game&) {
-             return Resource("Source", "Gem", 400, "Reward", "25", 25) +
+             return StartUp() + Resource("Source", "Gem", 400, "Reward", "25", 25) +
                     Resource("Source", "Energy", 1000, "Reward", "25", 25);
          }},
         {"TutorialGemReward",
@@ -403,7 +415,7 @@ const std::vector<Row>& Catalogue() {
              g.game.Boot();
              g.game.Advance(1.5);
          },
-         [](Game&) { return Resource("Source", "Gem", 100, "Reward", "Tutorial", 15); }},
+         [](Game&) { return StartUp() + Resource("Source", "Gem", 100, "Reward", "Tutorial", 15); }},
         {"CardUpgrade",
          nullptr,
          {},
@@ -521,30 +533,51 @@ const std::vector<Row>& Catalogue() {
 
         // --- raised by features still to come ---
         {"FirebaseAppOpen",
-         "the loader",
+         nullptr,
          {},
          {},
          nullptr,
-         nullptr,
+         [](Game& g) {
+             g.game.BootFromLoader();
+             g.game.Advance(1.0 / 60);
+         },
          [](Game&) {
-             return Events{{{"service", "Firebase"}, {"kind", "design"}, {"name", "app_open"}}};
+             Events e = StartUp();
+             e.push_back({{"service", "Firebase"}, {"kind", "design"}, {"name", "app_open"}});
+             return e;
          }},
         {"MetrixLevelManagerStart",
-         "the loader's level manager",
+         nullptr,
          {},
          {},
          nullptr,
-         nullptr,
-         [](Game&) {
-             return Events{{{"service", "Metrix"}, {"kind", "design"}, {"name", "pmxez"}}};
-         }},
+         [](Game& g) {
+             g.game.Boot();
+             g.game.Advance(1.0 / 60);
+         },
+         [](Game&) { return StartUp(); }},
         {"MandatoryUpdatePopup",
-         "the loader",
+         nullptr,
          {{"MARKET_NAME", "Bazaar"}},
          {},
          nullptr,
-         nullptr,
-         [](Game&) { return Events{Design("UpdateGame:39", 1)}; }},
+         [](Game& g) {
+             // The configuration server asks for version 40; this build is 39.
+             static testing::ScriptedHttp http;
+             http.answer = [](const HttpRequest&) {
+                 return testing::ScriptedHttp::Reply(200, R"({"MandatoryUpdateVersion": 40})");
+             };
+             g.game.http = &http;
+             g.game.BootFromLoader();
+             g.game.Advance(1);
+         },
+         [](Game&) {
+             Events e = StartUp();
+             e[1]["name"] = "Bazaar";
+             e.push_back({{"service", "Firebase"}, {"kind", "design"}, {"name", "app_open"}});
+             e.push_back(Design("UpdateGame:39", 1));
+             return e;
+         }},
         {"IdleReward",
          "the idle reward",
          {},

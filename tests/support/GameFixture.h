@@ -70,8 +70,12 @@ class GameFixture {
     // update reward stay out of the way.
     void SetLevel(int level) { storage.prefs.SetInt("CL", level); }
 
-    // Booting again starts the program anew on the same stores.
-    bool Boot(bool asReturningPlayer = true) {
+    // Booting again starts the program anew on the same stores, in the stored level's area.
+    bool Boot(bool asReturningPlayer = true) { return Start(asReturningPlayer, false); }
+    // As the programs start: the loader, then the map (the scene changes run with the frames).
+    bool BootFromLoader(bool asReturningPlayer = true) { return Start(asReturningPlayer, true); }
+
+    bool Start(bool asReturningPlayer, bool fromLoader) {
         app.reset();
         if (asReturningPlayer && !storage.prefs.HasKey("VCode")) storage.prefs.SetInt("VCode", 39);
         // ... and past the first lesson, unless the test says otherwise: the tutorial holds play.
@@ -81,11 +85,13 @@ class GameFixture {
         services.adNetwork = adNetwork;
         services.ads = ads;
         services.links = links;
+        services.http = http;
+        services.firebase = firebase;
         services.leaderboard = leaderboard;
         app = std::make_unique<GameApp>(services);
         std::string error;
         bootError.clear();
-        if (!app->Boot(&error)) {
+        if (!(fromLoader ? app->Boot(&error) : app->BootIntoArea(&error))) {
             bootError = error;
             return false;
         }
@@ -178,6 +184,9 @@ class GameFixture {
     // Optional fakes of the ad network and the link opener (the game logs without them).
     AdManager* ads = nullptr;
     Links* links = nullptr;
+    // The HTTP client and Firebase, when a test plays them (offline and the desktop's without).
+    HttpClient* http = nullptr;
+    FirebaseService* firebase = nullptr;
     // The game server's face, when a test plays it (offline without).
     LeaderboardService* leaderboard = nullptr;
     std::unique_ptr<GameApp> app;

@@ -170,6 +170,8 @@ bool WindowHost::RunBench(int frames, std::string* report, const std::string& vi
     for (const std::string& line : setUp)
         if (!driver.Execute(line))
             return fail("setting the board up failed at \"" + line + "\": " + sink.str());
+    std::string entered;
+    if (!PlayIntoArea(&entered)) return fail(entered);
     // Into the level's wave, which clears the road when it starts; then the road is filled along
     // its whole length.
     AppHost::Advance(6);

@@ -24,6 +24,7 @@
 #include "platform/World.h"
 #include "session/GameApp.h"
 #include "session/GameManager.h"
+#include "session/LevelManager.h"
 #include "shop/ShopManager.h"
 #include "tutorial/TutorialManager.h"
 
@@ -101,6 +102,13 @@ bool Bot::StartAt(int level, std::string* error) {
     // As a profile that has reached the level: it is the current one and the one before is passed.
     PlayerPrefsManager& prefs = app.Prefs();
     prefs.SetCurrentLevel(level);
+    // The map opens the stored area: the one the level lies in.
+    int area = 1;
+    for (int left = level; static_cast<std::size_t>(area) + 1 < prefs.numberOfLevelsInArea.size() &&
+                           left > prefs.numberOfLevelsInArea[static_cast<std::size_t>(area)];
+         ++area)
+        left -= prefs.numberOfLevelsInArea[static_cast<std::size_t>(area)];
+    prefs.SetCurrentArea(area);
     if (prefs.LastPassedLevel() < level - 1) prefs.SetLastPassedLevel(level - 1);
     // Such a profile has been through the lessons of the levels before it: the board lesson of the
     // first levels, and from level 9 on the first boss chest's card lesson, which showed the cards
@@ -109,13 +117,37 @@ bool Bot::StartAt(int level, std::string* error) {
     if (lessonStep > 0 && StepOrder(prefs.TutorialStep()) < StepOrder(lessonStep))
         prefs.SetTutorialStep(lessonStep);
     if (level >= 9) prefs.SetShowCardViewButton(true);
-    if (!host_.restart(error)) return false;
+    if (!host_.restart(error) || !EnterArea(error)) return false;
     game = host_.app().Game();
     if (!game || game->CurrentLevelNumber() != level) {
         if (error) *error = "the game did not start at level " + std::to_string(level);
         return false;
     }
     return true;
+}
+
+bool Bot::TryStartFromMap() {
+    GameApp& app = host_.app();
+    if (app.SceneName() != "_Map" || app.Levels().Changing()) return false;
+    Node* start = app.GetWorld().SceneRoot().Find("startButton");
+    if (!start || !start->ActiveInHierarchy()) return false;
+    Tap(*start);
+    return true;
+}
+
+bool Bot::EnterArea(std::string* error) {
+    // The loader fetches its configuration and fades to the map; the map's button opens the area.
+    constexpr double kLongestStart = 60;
+    const double until = Now() + kLongestStart;
+    bool tapped = false;
+    while (Now() < until) {
+        GameApp& app = host_.app();
+        if (app.Game() && !app.Levels().Changing()) return true;
+        if (!tapped) tapped = TryStartFromMap();
+        host_.frame(kSimFrame);
+    }
+    if (error) *error = "the game did not reach an area from " + host_.app().SceneName();
+    return false;
 }
 
 Bot::Outcome Bot::Play(int firstLevel, int lastLevel) {
@@ -271,7 +303,8 @@ void Bot::Finish(Outcome& out, bool passed) {
 double Bot::Act() {
     GameApp& app = host_.app();
     GameManager* game = app.Game();
-    if (!game) return thinkSeconds;
+    // A new area opened: the map shows it, and its start button goes on.
+    if (!game) return TryStartFromMap() ? kSettleAfterDrag : thinkSeconds;
     SceneContext& scene = *app.Scene();
     if (TryAnswerScreen()) return kSettleAfterDrag;
     // The tutorial holds the waves while it teaches the board; the board still takes the player's

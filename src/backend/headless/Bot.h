@@ -81,6 +81,10 @@ class Bot {
     };
 
     bool StartAt(int level, std::string* error);
+    // From the loader through the map into the current area's scene, as a player taps through.
+    bool EnterArea(std::string* error);
+    // On the map with nothing loading: taps its start button. True when it did.
+    bool TryStartFromMap();
     void Observe(Outcome& out);
     void Finish(Outcome& out, bool passed);
     // One action at most; returns the seconds until the next look.

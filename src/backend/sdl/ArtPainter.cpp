@@ -8,6 +8,7 @@
 #include "backend/sdl/CardArt.h"
 #include "backend/sdl/ChestArt.h"
 #include "backend/sdl/LeaderboardArt.h"
+#include "backend/sdl/MapArt.h"
 #include "backend/sdl/OfferArt.h"
 #include "backend/sdl/Palette.h"
 #include "backend/sdl/SceneryArt.h"
@@ -75,7 +76,8 @@ bool PaintSprite(const ArtRequest& r, Canvas& c) {
     std::string_view s = r.sprite;
     // Overlays go first: "enemy/shield" and "ui/shield" would otherwise reach the enemy and icon painters.
     if (PaintOverlay(r, c) || PaintTutorial(r, c)) return true;
-    if (ChestArt::Paint(c, s) || CardArt::Paint(c, s) || LeaderboardArt::Paint(c, s) || OfferArt::Paint(c, s))
+    if (ChestArt::Paint(c, s) || CardArt::Paint(c, s) || LeaderboardArt::Paint(c, s) ||
+        OfferArt::Paint(c, s) || MapArt::Paint(c, s))
         return true;
     if (StartsWith(s, "bg/area")) {
         int area = std::atoi(r.sprite.c_str() + 7);
