@@ -135,14 +135,19 @@ void GamePlaySpecialOffer::ActiveBooster(bool decreaseGem) {
     if (taken_) return;
     Wallet& wallet = scene_.wallet;
     const char* itemId = BoosterName(kind_);
-    if (decreaseGem && !wallet.TrySpend(Currency::Gem, GemPrice(), ResourceItem{"Booster", itemId})) {
+    const int price = GemPrice();
+    if (decreaseGem && wallet.Gems() < price) {
         scene_.uiManager.ShowBuyGemOfferPopup();
         return;
     }
     taken_ = true;
+    // The gems go after what they bought, so the reports read gift before price; a boss fight's price
+    // is booked on the boss's own level, which the fight has just gone back to.
+    auto pay = [&] { wallet.Spend(Currency::Gem, price, ResourceItem{"Booster", itemId}); };
     if (kind_ == BoosterType::ReduceBossHealth) {
         scene_.spawner.ReduceBossHeath();
         if (fightBoss_) fightBoss_();
+        if (decreaseGem) pay();
     } else {
         const std::int64_t energy =
             static_cast<std::int64_t>(decreaseGem ? kGemEnergy : kAdEnergy) * scene_.session.towerSpawnerCost;
@@ -169,6 +174,7 @@ void GamePlaySpecialOffer::ActiveBooster(bool decreaseGem) {
                              ResourceItem{"Booster", itemId});
                 break;
         }
+        if (decreaseGem) pay();
         scene_.master.SpawnEnergyEffect();
     }
     scene_.app.popups.Hide(popup_.name);

@@ -57,13 +57,15 @@ void IdlePopup::OnPayGemButtonClicked() {
     if (bonusTaken_) return;
     const int price = scene_.app.prefs.BoosterGemPrice();
     // Short of gems, the shop's offer opens over this popup, which stays for when the player returns.
-    if (!scene_.wallet.TrySpend(Currency::Gem, price, ResourceItem{"Reward", "Idle4x"})) {
+    if (scene_.wallet.Gems() < price) {
         scene_.uiManager.ShowBuyGemOfferPopup();
         return;
     }
     bonusTaken_ = true;
-    scene_.wallet.Grant(Currency::Energy, 3 * static_cast<std::int64_t>(energyAmount_),
-                        ResourceItem{"Reward", "Idle4x"}, true);
+    // The reports show the energy coming in before the gems that paid for it go out.
+    const ResourceItem item{"Reward", "Idle4x"};
+    scene_.wallet.Grant(Currency::Energy, 3 * static_cast<std::int64_t>(energyAmount_), item, true);
+    scene_.wallet.Spend(Currency::Gem, price, item);
     scene_.app.popups.Hide(kPopup);
 }
 

@@ -15,7 +15,12 @@
 #include "context/AppContext.h"
 #include "context/LevelFlags.h"
 #include "context/Wallet.h"
+#include "offers/GamePlaySpecialOffer.h"
+#include "offers/IdlePopup.h"
+#include "offers/SpecialOfferManager.h"
+#include "offers/SpecialOfferPopup.h"
 #include "persistence/PlayerPrefsManager.h"
+#include "platform/Popups.h"
 #include "services/MarketFixture.h"
 #include "services/RewardedAdManager.h"
 #include "services/TapsellManager.h"
@@ -100,6 +105,35 @@ Events operator+(Events a, const Events& b) {
     return a;
 }
 
+// What a successful purchase on Myket reports once the goods are granted (the market's price of
+// 16850 is sent times ten).
+Events Purchased(const char* product, int index, const char* token, int level) {
+    const std::string levelText = std::to_string(level);
+    return {{{"service", "GameAnalytics"},
+             {"kind", "business"},
+             {"currency", "IRR"},
+             {"amount", 168500},
+             {"itemType", "GemPack"},
+             {"itemId", product},
+             {"cartType", "Shop"}},
+            Design("PurchaseInLevel:" + levelText),
+            {{"service", "PublisherRevenue"},
+             {"kind", "revenue"},
+             {"store", "Myket"},
+             {"token", token},
+             {"productIndex", std::to_string(index)},
+             {"amount", 168500}},
+            {{"service", "Metrix"}, {"kind", "revenue"}, {"name", "asmud"}, {"amount", 168500}},
+            {{"service", "Metrix"},
+             {"kind", "design"},
+             {"name", "igokx"},
+             {"attributes", MetrixAttributes({{"ProductName", product},
+                                              {"ProductPrice", "168500"},
+                                              {"LevelNumber", levelText},
+                                              {"MetrixUserID", ""},
+                                              {"MarketName", "Myket"}})}}};
+}
+
 // Where `got` first differs from `want`: a field missing, extra or out of order, or another value.
 std::string Difference(const Json& want, const Json& got, const std::string& at = "") {
     if (want == kAny) return "";
@@ -154,6 +188,36 @@ struct Game {
     PlayerPrefsManager& Prefs() { return game.app->Context().prefs; }
     RewardedAdManager& Ads() { return dynamic_cast<RewardedAdManager&>(game.app->Context().ads); }
     void Stored(const char* key, int value) { game.storage.prefs.SetInt(key, value); }
+    PopupManager& Popups() { return game.app->Popups(); }
+    // A popup's button as the player taps it: its handlers, in order.
+    void Click(const char* popup, std::size_t button) {
+        Popup* p = Popups().Get(popup);
+        ASSERT_TRUE(p && p->Button(button) && p->Button(button)->button) << popup << " " << button;
+        for (auto copy = p->Button(button)->button->onClick; auto& f : copy) f();
+    }
+    // The app in the background for that long on the wall clock, then a level starts.
+    void AwayAndBack(std::int64_t seconds) {
+        game.app->Pause();
+        game.clock.AdvanceSeconds(static_cast<double>(seconds));
+        game.app->Resume();
+        Session().InitLevel();
+    }
+    IdlePopup& Idle() { return *Popups().Get(IdlePopup::kPopup)->root->GetComponent<IdlePopup>(); }
+    // The level-fail offer with its extra item fixed in place of the draw, shown again so it reads
+    // what it gives.
+    void OpenLevelFailOffer(FailLevelSpecialOfferType item) {
+        UIManager& ui = Scene().uiManager;
+        ui.ShowLevelFailSpecialOffer();
+        ui.SetFailLevelSpecialOffer(item);
+        Popups().Hide(UIManager::kLevelFailPopup);
+        Popups().Show(UIManager::kLevelFailPopup);
+    }
+    // The market connects and the next level start builds the offers from its list.
+    void OffersStart() {
+        billing.listener->OnBillingConnected(MarketList());
+        Session().InitLevel();
+        game.Advance(0.2);
+    }
 
     testing::FakeBilling billing;
     testing::FakeAdNetwork network;
@@ -308,30 +372,7 @@ const std::vector<Row>& Catalogue() {
          },
          [](Game&) {
              return Resource("Source", "Gem", 1200, "IAP", "Package3", 25) +
-                    Events{
-                        {{"service", "GameAnalytics"},
-                         {"kind", "business"},
-                         {"currency", "IRR"},
-                         {"amount", 168500},
-                         {"itemType", "GemPack"},
-                         {"itemId", "Package3"},
-                         {"cartType", "Shop"}},
-                        Design("PurchaseInLevel:25"),
-                        {{"service", "PublisherRevenue"},
-                         {"kind", "revenue"},
-                         {"store", "Myket"},
-                         {"token", "token-1"},
-                         {"productIndex", "2"},
-                         {"amount", 168500}},
-                        {{"service", "Metrix"}, {"kind", "revenue"}, {"name", "asmud"}, {"amount", 168500}},
-                        {{"service", "Metrix"},
-                         {"kind", "design"},
-                         {"name", "igokx"},
-                         {"attributes", MetrixAttributes({{"ProductName", "Package3"},
-                                                          {"ProductPrice", "168500"},
-                                                          {"LevelNumber", "25"},
-                                                          {"MetrixUserID", ""},
-                                                          {"MarketName", "Myket"}})}}};
+                    Purchased("Package3", 2, "token-1", 25);
          }},
         {"GemsToCoins",
          nullptr,
@@ -531,6 +572,171 @@ const std::vector<Row>& Catalogue() {
                            GaResource("Sink", "Energy", 0, "GamePlay", "6")};
          }},
 
+        // --- the idle reward and the offers ---
+        {"IdleReward",
+         nullptr,
+         {},
+         {{"CL", 25}, {"LPlevel", 25}},
+         nullptr,
+         [](Game& g) { g.AwayAndBack(3600); },
+         [](Game& g) {
+             return Resource("Source", "Energy", 60 * g.Session().towerSpawnerCost * 100 / 1440, "Reward",
+                             "Idle", 25);
+         }},
+        {"IdleRewardDoubledByAd",
+         nullptr,
+         {{"MARKET_NAME", "Bazaar"}},
+         {{"CL", 25}, {"LPlevel", 25}},
+         [](Game& g) {
+             g.network.Fill();
+             g.AwayAndBack(3600);
+             g.game.Advance(0.2);
+         },
+         [](Game& g) {
+             g.Click(IdlePopup::kPopup, IdlePopup::kAdButton);
+             g.network.show.rewarded();
+             g.network.show.closed();
+         },
+         [](Game& g) {
+             return Resource("Source", "Energy", g.Idle().EnergyAmount(), "Reward", "Idle2x", 25) +
+                    Events{Ad("RewardReceived", "Vesk", "DoubleEnergy")};
+         }},
+        {"IdleRewardBoughtWithGems",
+         nullptr,
+         {},
+         {{"CL", 25}, {"LPlevel", 25}},
+         [](Game& g) {
+             g.AwayAndBack(3600);
+             g.game.Advance(0.2);
+             g.Purse().Set(Currency::Gem, 500);
+         },
+         [](Game& g) { g.Click(IdlePopup::kPopup, IdlePopup::kGemButton); },
+         [](Game& g) {
+             // The energy comes in before the gems go out.
+             return Resource("Source", "Energy", 3 * g.Idle().EnergyAmount(), "Reward", "Idle4x", 25) +
+                    Resource("Sink", "Gem", g.Prefs().BoosterGemPrice(), "Reward", "Idle4x", 25);
+         }},
+        {"SpecialOfferStart",
+         nullptr,
+         {},
+         {{"CL", 22}, {"LPlevel", 22}},
+         [](Game& g) { g.billing.listener->OnBillingConnected(MarketList()); },
+         [](Game& g) { g.Session().InitLevel(); },
+         [](Game&) { return Events{Design("StarterPack:Start", 1)}; }},
+        {"SpecialOfferIconPressed",
+         nullptr,
+         {},
+         {{"CL", 22}, {"LPlevel", 22}},
+         [](Game& g) {
+             g.OffersStart();
+             g.Popups().Hide(SpecialOfferManager::kPopup);
+             g.Purse().Set(Currency::Gem, 321);
+             g.game.Advance(0.1);
+         },
+         [](Game& g) { EXPECT_TRUE(g.game.Tap("specialOfferButton")); },
+         [](Game&) { return Events{Design("StarterPack:Click", 321)}; }},
+        {"SpecialOfferBought",
+         nullptr,
+         {{"MARKET_NAME", "Myket"}},
+         {{"CL", 25}, {"LPlevel", 25}},
+         [](Game& g) { g.OffersStart(); },
+         [](Game& g) {
+             g.Click(SpecialOfferManager::kPopup, SpecialOfferPopup::kBuyButton);
+             g.billing.listener->OnPurchased({"market.item18", "order-1", "token-1"});
+         },
+         nullptr,
+         [](Game& g, const Events& sent) -> ::testing::AssertionResult {
+             // The starter pack: 360 gems, a Power chest and 2000 energy, in that order. The chest's gems
+             // come in, buy it (its cards are drawn) and go out again; then the purchase is reported.
+             const int chest = g.Prefs().PowerChestCost();
+             const Events head = Resource("Source", "Gem", 360, "IAB", "SpecialOffer", 25) +
+                                 Resource("Source", "Gem", chest, "IAB", "SpecialOffer_PowerChest", 25);
+             const Events tail = Resource("Sink", "Gem", chest, "Chest", "Power", 25) +
+                                 Resource("Source", "Energy", 2000, "IAB", "SpecialOffer", 25) +
+                                 Events{Design("StarterPack:Bought", 1)} +
+                                 Purchased("StarterPack2", 18, "token-1", 25);
+             if (sent.size() < head.size() + tail.size() + 1)
+                 return ::testing::AssertionFailure() << sent.size() << " events";
+             const auto tailFrom = static_cast<std::ptrdiff_t>(sent.size() - tail.size());
+             if (auto r = SameEvents(head,
+                                     {sent.begin(), sent.begin() + static_cast<std::ptrdiff_t>(head.size())});
+                 !r)
+                 return r;
+             if (auto r = SameEvents(tail, {sent.begin() + tailFrom, sent.end()}); !r) return r;
+             return ChestContents(sent, head.size(), static_cast<std::size_t>(tailFrom), "Power", "Power",
+                                  g.game.clock.NowUtcSeconds());
+         }},
+        {"LevelFailOfferEnergy",
+         nullptr,
+         {{"MARKET_NAME", "Bazaar"}},
+         {{"CL", 20}},
+         [](Game& g) {
+             g.network.Fill();
+             g.OpenLevelFailOffer(FailLevelSpecialOfferType::Energy);
+         },
+         [](Game& g) {
+             g.Click(UIManager::kLevelFailPopup, GamePlaySpecialOffer::kAdButton);
+             g.network.show.rewarded();
+             g.network.show.closed();
+         },
+         [](Game& g) {
+             const int energy = 10 * g.Session().towerSpawnerCost;
+             return Resource("Source", "Energy", energy, "GamePlay", "LevelFailOffer", 20) +
+                    Resource("Source", "Energy", energy, "GamePlay", "LevelFailOffer", 20) +
+                    Events{Ad("RewardReceived", "Vesk", "LevelFail")};
+         }},
+        {"LevelFailOfferCoins",
+         nullptr,
+         {{"MARKET_NAME", "Bazaar"}},
+         {{"CL", 20}},
+         [](Game& g) {
+             g.network.Fill();
+             g.OpenLevelFailOffer(FailLevelSpecialOfferType::Coin);
+         },
+         [](Game& g) {
+             g.Click(UIManager::kLevelFailPopup, GamePlaySpecialOffer::kAdButton);
+             g.network.show.rewarded();
+             g.network.show.closed();
+         },
+         [](Game& g) {
+             // The pack's energy comes with every item.
+             return Resource("Source", "Energy", 10 * g.Session().towerSpawnerCost, "GamePlay",
+                             "LevelFailOffer", 20) +
+                    Resource("Source", "Coin", g.Prefs().LevelFailCoinReward(), "Booster", "LevelFail", 20) +
+                    Events{Ad("RewardReceived", "Vesk", "LevelFail")};
+         }},
+        {"LevelFailOfferBoughtWithGems",
+         nullptr,
+         {},
+         {{"CL", 20}},
+         [](Game& g) {
+             g.Purse().Set(Currency::Gem, 100);
+             g.OpenLevelFailOffer(FailLevelSpecialOfferType::Coin);
+         },
+         [](Game& g) { g.Click(UIManager::kLevelFailPopup, GamePlaySpecialOffer::kGemButton); },
+         [](Game& g) {
+             // Four times the ad's reward, and the gems are taken last.
+             return Resource("Source", "Energy", 40 * g.Session().towerSpawnerCost, "GamePlay",
+                             "LevelFailOffer", 20) +
+                    Resource("Source", "Coin", 4 * g.Prefs().LevelFailCoinReward(), "Booster", "LevelFail",
+                             20) +
+                    Resource("Sink", "Gem", g.Prefs().BoosterGemPrice(), "Booster", "LevelFail", 20);
+         }},
+        {"ReduceBossHealthBoughtWithGems",
+         nullptr,
+         {},
+         // Boss level 20 was lost: the player is back on 19 with the fight pending.
+         {{"CL", 19}, {"LPlevel", 19}, {"FBLNum", 20}, {"BossFailed", 1}},
+         [](Game& g) {
+             g.Purse().Set(Currency::Gem, 100);
+             g.Scene().uiManager.ShowReduceBossHealthPopup();
+         },
+         [](Game& g) { g.Click(UIManager::kReduceBossHealthPopup, GamePlaySpecialOffer::kGemButton); },
+         [](Game& g) {
+             // Paid once the boss fight is under way, so the event carries the boss's level.
+             return Resource("Sink", "Gem", g.Prefs().BoosterGemPrice() / 3, "Booster", "ReduceBossHealth",
+                             20);
+         }},
         // --- raised by features still to come ---
         {"FirebaseAppOpen",
          nullptr,
@@ -577,94 +783,6 @@ const std::vector<Row>& Catalogue() {
              e.push_back({{"service", "Firebase"}, {"kind", "design"}, {"name", "app_open"}});
              e.push_back(Design("UpdateGame:39", 1));
              return e;
-         }},
-        {"IdleReward",
-         "the idle reward",
-         {},
-         {{"CL", 25}},
-         nullptr,
-         nullptr,
-         [](Game&) { return Resource("Source", "Energy", kAny, "Reward", "Idle", 25); }},
-        {"IdleRewardDoubledByAd",
-         "the idle reward",
-         {},
-         {{"CL", 25}},
-         nullptr,
-         nullptr,
-         [](Game&) { return Resource("Source", "Energy", kAny, "Reward", "Idle2x", 25); }},
-        {"IdleRewardBoughtWithGems",
-         "the idle reward",
-         {},
-         {{"CL", 25}},
-         nullptr,
-         nullptr,
-         [](Game& g) {
-             return Resource("Sink", "Gem", g.Prefs().BoosterGemPrice(), "Reward", "Idle4x", 25) +
-                    Resource("Source", "Energy", kAny, "Reward", "Idle4x", 25);
-         }},
-        {"SpecialOfferStart",
-         "the special offers",
-         {},
-         {},
-         nullptr,
-         nullptr,
-         [](Game&) { return Events{Design("StarterPack:Start", kAny)}; }},
-        {"SpecialOfferIconPressed",
-         "the special offers",
-         {},
-         {},
-         nullptr,
-         nullptr,
-         [](Game&) { return Events{Design("StarterPack:Click", kAny)}; }},
-        {"SpecialOfferBought",
-         "the special offers",
-         {},
-         {{"CL", 25}},
-         nullptr,
-         nullptr,
-         [](Game&) {
-             // A bundle of gems, coins and a power chest: the chest's gems come in and go out again.
-             return Resource("Source", "Gem", kAny, "IAB", "SpecialOffer", 25) +
-                    Resource("Source", "Coin", kAny, "IAB", "SpecialOffer", 25) +
-                    Resource("Source", "Gem", 360, "IAB", "SpecialOffer_PowerChest", 25) +
-                    Resource("Sink", "Gem", 360, "Chest", "Power", 25) +
-                    Events{Design("StarterPack:Bought", kAny)};
-         }},
-        {"LevelFailOfferEnergy",
-         "the level-fail offer",
-         {},
-         {{"CL", 20}},
-         nullptr,
-         nullptr,
-         [](Game&) {
-             return Resource("Source", "Energy", kAny, "GamePlay", "LevelFailOffer", 20) +
-                    Resource("Source", "Energy", kAny, "GamePlay", "LevelFailOffer", 20);
-         }},
-        {"LevelFailOfferCoins",
-         "the level-fail offer",
-         {},
-         {{"CL", 20}},
-         nullptr,
-         nullptr,
-         [](Game&) { return Resource("Source", "Coin", kAny, "Booster", "LevelFail", 20); }},
-        {"LevelFailOfferBoughtWithGems",
-         "the level-fail offer",
-         {},
-         {{"CL", 20}},
-         nullptr,
-         nullptr,
-         [](Game& g) {
-             return Resource("Sink", "Gem", g.Prefs().BoosterGemPrice(), "Booster", "LevelFail", 20);
-         }},
-        {"ReduceBossHealthBoughtWithGems",
-         "the level-fail offer",
-         {},
-         {{"CL", 20}},
-         nullptr,
-         nullptr,
-         [](Game& g) {
-             return Resource("Sink", "Gem", g.Prefs().BoosterGemPrice() / 3, "Booster", "ReduceBossHealth",
-                             20);
          }},
     };
     return rows;
