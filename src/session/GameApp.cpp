@@ -208,12 +208,8 @@ std::shared_ptr<const SceneLoadOperation> GameApp::LoadSceneAsync(const std::str
 
 void GameApp::RunLoadingStep() {
     if (!loading_ || loading_->isDone) return;
-    // The first step in the frame the load was asked for, then one each tenth of a second, half
-    // way between the bar's looks: each share done is shown for a tenth of a second before the
-    // next step, the last one included.
-    const Ticks now = world_.Now();
-    if (loadingStep_ == 0) loadingStartedAt_ = now;
-    if (loadingStep_ > 0 && now - loadingStartedAt_ < SecondsToTicks(0.1 * loadingStep_ + 0.05)) return;
+    // One step a frame: a frame never carries more than a third of the load, and the load takes
+    // no longer than its work.
     auto op = loading_;
     std::string error;
     switch (loadingStep_++) {

@@ -178,7 +178,6 @@ class GameApp : public SceneLoading {
     // The load in progress, its next step and what the steps made so far.
     std::shared_ptr<SceneLoadOperation> loading_;
     int loadingStep_ = 0;
-    Ticks loadingStartedAt_ = 0;
     std::unique_ptr<Node> loadingRoot_;
     std::string sceneName_;
     bool paused_ = false;

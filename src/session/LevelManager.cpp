@@ -100,9 +100,17 @@ Routine LevelManager::ChangeScene(std::string level, bool fadeInFirst) {
     ShowProgress(0);
     co_await Wait(0.2);
     loadingOperation = parts_.loading.LoadSceneAsync(level);
+    // The bar is brought up to date every tenth of a second; the end of the load is noticed in the
+    // frame it happens, so a quick load is not held back to the bar's pace.
+    Ticks shownAt = GetWorld().Now();
+    ShowProgress(loadingOperation->progress);
     while (!loadingOperation->isDone) {
-        ShowProgress(loadingOperation->progress);
-        co_await Wait(0.1);
+        co_await NextFrame();
+        if (loadingOperation->isDone) break;
+        if (GetWorld().Now() - shownAt >= SecondsToTicks(0.1)) {
+            shownAt = GetWorld().Now();
+            ShowProgress(loadingOperation->progress);
+        }
     }
     if (loadingOperation->failed) {
         // The old scene is gone and the new one could not be made: the splash stays up, as there is

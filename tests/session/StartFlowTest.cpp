@@ -282,9 +282,10 @@ TEST(StartFlow, FreshProfileGoesThroughTheMapIntoTheFirstLesson) {
     }
     ASSERT_EQ(s.f.app->SceneName(), "Area1");
     EXPECT_TRUE(faderTookTaps);
-    EXPECT_EQ(shown, (std::vector<std::string>{"0%", "50%", "100%"}));
-    // 0% from the splash's 0.2 s wait on; the last share shows for half a tenth before the scene.
-    EXPECT_EQ(frames, (std::vector<int>{18, 6, 3}));
+    // 0% from the splash's 0.2 s wait on (12 frames); the load's three steps, one a frame, end
+    // before the bar's next tenth of a second comes round.
+    EXPECT_EQ(shown, (std::vector<std::string>{"0%"}));
+    EXPECT_EQ(frames, (std::vector<int>{14}));
     EXPECT_EQ(fader->GetComponent<SceneFaderPanel>()->LastTrigger(), "FadeOut");
     EXPECT_FALSE(levels.splashImage->ActiveInHierarchy());
     EXPECT_TRUE(HasLine(s.f.log, "Loading of scene finished: Area1"));
