@@ -57,9 +57,10 @@ bool HasLine(const Log& log, const std::string& line) {
 }
 
 struct StartFixture {
-    GameFixture f;
+    // The services first: the game, going last, still cancels its requests on its way out.
     ScriptedHttp http;
     RecordingLinks links;
+    GameFixture f;
 
     StartFixture() {
         f.http = &http;
@@ -223,8 +224,8 @@ TEST(StartFlow, FirebaseCheckLogsEitherWay) {
             appOpen += e["service"] == "Firebase" && e["name"] == "app_open";
         EXPECT_EQ(appOpen, 1);
     }
-    StartFixture s;
     FailingFirebase firebase;
+    StartFixture s;
     s.f.firebase = &firebase;
     ASSERT_TRUE(s.Boot());
     s.f.Advance(1.0 / 60);
