@@ -141,10 +141,19 @@ bool AppHost::BootGame(std::string* error) {
     services.billing = billing_.get();
     services.adNetwork = adNetwork_.get();
     services.links = links_.get();
+    services.display = display_.get();
     if (!http_) http_ = std::make_unique<CurlHttp>(log_);
     services.http = http_.get();
     app_ = std::make_unique<GameApp>(services);
+    app_->GetWorld().SetScreenSize(screenWidth_, screenHeight_);
     return app_->Boot(error);
+}
+
+void AppHost::SetScreenSize(int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    screenWidth_ = width;
+    screenHeight_ = height;
+    if (app_) app_->GetWorld().SetScreenSize(width, height);
 }
 
 bool AppHost::Start(std::string* error) {

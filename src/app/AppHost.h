@@ -8,6 +8,8 @@
 #include "platform/Analytics.h"
 #include "platform/Audio.h"
 #include "platform/Clock.h"
+#include "platform/Display.h"
+#include "platform/Geometry.h"
 #include "platform/Links.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -63,6 +65,11 @@ public:
     void SetAudio(std::unique_ptr<AudioOutput> audio) { audio_ = std::move(audio); }
     // The system's link opener; without one the game only logs its links.
     void SetLinks(std::unique_ptr<Links> links) { links_ = std::move(links); }
+    // The device's screen; without one what the game asks of it is only remembered.
+    void SetDisplay(std::unique_ptr<Display> display) { display_ = std::move(display); }
+    // The drawable size of the window, handed to this game and to every one a restart makes; the
+    // reference phone's until a window reports one.
+    void SetScreenSize(int width, int height);
 
   protected:
     virtual void AfterFrame() {}
@@ -93,6 +100,8 @@ private:
     std::unique_ptr<SandboxBilling> billing_;
     std::unique_ptr<SandboxAdNetwork> adNetwork_;
     std::unique_ptr<Links> links_;
+    std::unique_ptr<Display> display_;
+    int screenWidth_ = kReferenceWidthPixels, screenHeight_ = kReferenceHeightPixels;
     // One HTTP client for the whole run, restarts included: a request of the game before a restart
     // is cancelled by the game's own teardown.
     std::unique_ptr<CurlHttp> http_;

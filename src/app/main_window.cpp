@@ -12,6 +12,7 @@
 #include "app/window/WindowHost.h"
 #include "backend/native/DesktopLinks.h"
 #include "backend/sdl/SdlAudio.h"
+#include "backend/sdl/SdlDisplay.h"
 
 namespace {
 
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
         }
         // A script run only logs its links; a player's opens them in the desktop's opener.
         if (!scripted) host.SetLinks(std::make_unique<bv::DesktopLinks>(host.GetLog()));
+        host.SetDisplay(std::make_unique<bv::SdlDisplay>(host.GetLog()));
         if (!host.Start(&error)) {
             SDL_Quit();
             return Fail(error, 1);

@@ -6,6 +6,7 @@ class AdManager;
 class AudioManager;
 class AudioOutput;
 class Clock;
+class Display;
 class GameAnalyticsManager;
 class HttpClient;
 class IABManager;
@@ -49,6 +50,8 @@ struct AppContext {
     AdManager& ads;
     // The system's link opener (the host's, or one that only logs).
     Links& links;
+    // The device's screen (the host's, or one that only remembers what was asked).
+    Display& display;
     // The process's HTTP client, polled by the app once a frame.
     HttpClient& http;
     // The level manager's process-wide values.

@@ -24,5 +24,8 @@ struct Color {
 
 inline constexpr float kReferenceWidthUnits = 10.8f;
 inline constexpr float kReferenceHeightUnits = 19.2f;
+// The reference phone's screen in pixels (100 to the unit).
+inline constexpr int kReferenceWidthPixels = 1080;
+inline constexpr int kReferenceHeightPixels = 1920;
 
 }  // namespace bv

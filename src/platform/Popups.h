@@ -78,7 +78,15 @@ public:
     }
     void Raise(const std::string& event);
 
-    bool backButtonEnabled = true;
+    // The back button. Every disable holds it off until an enable of its own, so whoever turns it
+    // back on cannot do so under someone else who still needs it off; the force lets go of every
+    // hold at once (a lesson of the tutorial ending, whatever it had turned off on the way).
+    void DisableBackButton() { ++backButtonHolds_; }
+    void EnableBackButton() {
+        if (backButtonHolds_ > 0) --backButtonHolds_;
+    }
+    void ForceEnableBackButton() { backButtonHolds_ = 0; }
+    bool BackButtonEnabled() const { return backButtonHolds_ == 0; }
     // Called once for every popup or view built (the game binds its pause and resume here).
     std::function<void(Popup&)> onBuilt;
 
@@ -93,6 +101,7 @@ private:
     std::map<std::string, std::unique_ptr<Popup>> popups_;  // by name; views by "category/name"
     std::deque<std::string> queue_;
     std::map<std::string, Event<>> events_;
+    int backButtonHolds_ = 0;
 };
 
 }  // namespace bv

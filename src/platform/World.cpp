@@ -25,6 +25,8 @@ void World::ClearScene() {
     old->MarkDestroyed();
     old.reset();
     scene_ = &root_->CreateChild("scene");
+    // Each scene brings its own camera, made for the reference screen; a fit is the scene's own.
+    camera_.orthographicSize = Camera{}.orthographicSize;
 }
 
 void World::RegisterComponent(Component* c) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/Geometry.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "platform/Pointer.h"
@@ -17,6 +18,8 @@ namespace bv {
 struct Camera {
     Vec2 position{0, 0};
     Vec2 shake{0, 0};  // displacement added while the camera shakes
+    // Half the visible height in world units: the reference canvas, top to bottom.
+    float orthographicSize = kReferenceHeightUnits / 2;
 };
 
 // Delivers the pointer to the scene tree in the order drag and drop relies on: press, begin drag
@@ -70,6 +73,13 @@ class World {
     Tweens& Tweening() { return tweens_; }
     PointerInput& Pointer() { return pointer_; }
     Camera& MainCamera() { return camera_; }
+    // The screen's size in pixels as the host reports it; the reference phone until it does.
+    void SetScreenSize(int width, int height) {
+        screenWidth_ = width > 0 ? width : screenWidth_;
+        screenHeight_ = height > 0 ? height : screenHeight_;
+    }
+    int ScreenWidth() const { return screenWidth_; }
+    int ScreenHeight() const { return screenHeight_; }
 
     Ticks Now() const { return now_; }
     double TimeSeconds() const { return TicksToSeconds(now_); }
@@ -112,6 +122,7 @@ class World {
     Tweens tweens_;
     PointerInput pointer_;
     Camera camera_;
+    int screenWidth_ = kReferenceWidthPixels, screenHeight_ = kReferenceHeightPixels;
     Ticks now_ = 0;
     Ticks physicsAccumulator_ = 0;
     Ticks frameTicks_ = 0;

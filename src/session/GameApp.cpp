@@ -6,6 +6,7 @@
 #include "economy_ui/AudioManager.h"
 #include "economy_ui/UIHelper.h"
 #include "online/NakamaManager.h"
+#include "platform/Display.h"
 #include "services/MarketIABManager.h"
 #include "services/RewardedAdManager.h"
 #include "session/GameManager.h"
@@ -100,6 +101,8 @@ bool GameApp::BootServices(std::string* error) {
                                                   services_.clock);
     if (!services_.links) logOnlyLinks_ = std::make_unique<LogOnlyLinks>(services_.log);
     Links& links = services_.links ? *services_.links : *logOnlyLinks_;
+    if (!services_.display) recordingDisplay_ = std::make_unique<RecordingDisplay>();
+    Display& display = services_.display ? *services_.display : *recordingDisplay_;
     // The fader, the splash and the loading bar lie over every scene: the persistent root is drawn
     // after the scene's.
     auto overlay = layouts_.Instantiate("LevelManager", error);
@@ -107,7 +110,8 @@ bool GameApp::BootServices(std::string* error) {
     world_.PersistentRoot().z = 100;
     Node& levelNode = world_.PersistentRoot().AddChild(std::move(overlay));
     levelManager_ = &levelNode.AddComponent<LevelManager>(
-        LevelManager::Parts{*this, *prefs_, services_.clock, services_.log, levelFlags_, build_, metrix_},
+        LevelManager::Parts{*this, *prefs_, services_.clock, services_.log, levelFlags_, build_, metrix_,
+                            display},
         levelNode);
     metrix_.metrixUserId = [this] { return levelFlags_.metrixUserID; };
     quitEvent_ = popups_.Subscribe(UIManager::kQuitEvent, [this] {
@@ -134,6 +138,7 @@ bool GameApp::BootServices(std::string* error) {
                                                 *iab_,
                                                 services_.ads ? *services_.ads : *ads_,
                                                 links,
+                                                display,
                                                 Http(),
                                                 levelFlags_,
                                                 services_.leaderboard ? *services_.leaderboard : *nakama_,
@@ -278,7 +283,7 @@ void GameApp::Resume() {
 }
 
 void GameApp::BackKey() {
-    if (popups_.backButtonEnabled) popups_.Raise("Back");
+    if (popups_.BackButtonEnabled()) popups_.Raise("Back");
 }
 
 void GameApp::Quit() {

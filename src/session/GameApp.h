@@ -33,6 +33,7 @@ namespace bv {
 
 class AdManager;
 class AudioManager;
+class Display;
 class Links;
 class GameManager;
 class LevelManager;
@@ -64,6 +65,8 @@ struct GameServices {
     // links are only logged.
     AdManager* ads = nullptr;
     Links* links = nullptr;
+    // The device's screen; without it what the game asks of it is only remembered.
+    Display* display = nullptr;
     // The HTTP client (remote configuration, internet probe, game server); without it every request
     // fails at once, as without network. Polled at the start of every frame.
     HttpClient* http = nullptr;
@@ -183,6 +186,7 @@ class GameApp : public SceneLoading {
     bool paused_ = false;
     bool quitRequested_ = false;
     std::unique_ptr<Links> logOnlyLinks_;
+    std::unique_ptr<Display> recordingDisplay_;
     Subscription quitEvent_;
 };
 

@@ -33,6 +33,7 @@
 #include "session/CameraShake.h"
 #include "session/GameActions.h"
 #include "session/GameManager.h"
+#include "session/SceneComponents.h"
 #include "shop/ShopManager.h"
 #include "tutorial/ShieldEnemyIntroPopup.h"
 #include "tutorial/TutorialManager.h"
@@ -59,6 +60,10 @@ std::unique_ptr<SceneContext> BuildGameScene(AppContext& app, const std::string&
     // The managers in the order the game's start needs them; the canvas manager builds the area's
     // fire positions as it wakes.
     Node& managers = scene.CreateChild("Managers");
+    // The camera is fitted to the screen before anything looks through it.
+    Node& mainCamera = managers.CreateChild("Main Camera");
+    mainCamera.AddComponent<CameraManager>();
+    mainCamera.AddComponent<CameraManger>(app.display);
     auto& game = managers.CreateChild("GameManager").AddComponent<GameManager>(app);
     auto& hud = scene.AddComponent<HudView>(scene, game, app.wallet, app.localization);
     auto& ui = managers.CreateChild("UIHelper").AddComponent<UIHelper>(app.layouts, app.log, popupCanvas);
@@ -73,6 +78,8 @@ std::unique_ptr<SceneContext> BuildGameScene(AppContext& app, const std::string&
     auto& cards = managers.CreateChild("CardManager").AddComponent<CardManager>();
     auto& cardScreens = managers.CreateChild("CardScreens").AddComponent<CardScreens>(app);
     auto& chests = managers.CreateChild("ChestManager").AddComponent<ChestManager>(app);
+    if (sceneName == "Area6") managers.CreateChild("Area6Start").AddComponent<Area6Start>(chests);
+    managers.CreateChild("TestFunctions").AddComponent<TestFunctions>(app.popups);
     auto& positions = managers.CreateChild("PositionManager").AddComponent<PositionManager>(canvasManager);
     auto& towers = managers.CreateChild("TowerManager").AddComponent<TowerManager>(app);
     SetUpCombat(towers);

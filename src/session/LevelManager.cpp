@@ -7,6 +7,7 @@
 #include "persistence/MarketConstants.h"
 #include "persistence/PlayerPrefsManager.h"
 #include "platform/Clock.h"
+#include "platform/Display.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "platform/World.h"
@@ -16,6 +17,8 @@
 namespace bv {
 
 LevelManager::LevelManager(Parts parts, Node& overlay) : parts_(parts) {
+    // A merge game is watched more than it is touched: the phone must not dim or lock meanwhile.
+    parts_.display.KeepScreenOn();
     sceneFaderPanel = overlay.Find("sceneFaderPanel");
     splashImage = overlay.Find("splashImage");
     progressBar = overlay.Find("progressBar");

@@ -10,6 +10,7 @@
 namespace bv {
 
 class Clock;
+class Display;
 class Log;
 class MetrixManager;
 class Node;
@@ -31,6 +32,7 @@ class LevelManager : public Component, public SceneChanger {
         LevelFlags& flags;
         const BuildConstants& build;
         MetrixManager& metrix;
+        Display& display;
     };
     // `overlay` holds the fader, the splash and the bar (the layout "LevelManager").
     LevelManager(Parts parts, Node& overlay);

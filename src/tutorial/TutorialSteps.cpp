@@ -227,7 +227,10 @@ bool TutorialManager::CanUpgrade(CardName card) const {
 }
 
 void TutorialManager::BackButton(bool on) {
-    app_.popups.backButtonEnabled = on;
+    if (on)
+        app_.popups.ForceEnableBackButton();
+    else
+        app_.popups.DisableBackButton();
 }
 
 // Once the first chest has paid enough: how coins upgrade a card.

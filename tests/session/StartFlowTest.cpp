@@ -8,6 +8,7 @@
 
 #include "context/LevelFlags.h"
 #include "persistence/MarketConstants.h"
+#include "platform/Display.h"
 #include "platform/Links.h"
 #include "platform/MemoryStores.h"
 #include "platform/ScrollRect.h"
@@ -449,9 +450,10 @@ TEST(LevelManager, MetrixStartsOnlyOutsidePallorinBuilds) {
         LevelFlags flags;
         ManualClock clock;
         NoLoading loading;
+        RecordingDisplay display;
         Node& overlay = world.PersistentRoot().CreateChild("overlay");
         overlay.AddComponent<LevelManager>(
-            LevelManager::Parts{loading, prefs, clock, log, flags, build, metrix}, overlay);
+            LevelManager::Parts{loading, prefs, clock, log, flags, build, metrix, display}, overlay);
         world.Frame(kSimFrame);
         flags.metrixUserID = "user-7";
         metrix.NewProgressionEvent(GAProgressionStatus::Start, "Level 1", 0);

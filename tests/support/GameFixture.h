@@ -85,6 +85,7 @@ class GameFixture {
         services.adNetwork = adNetwork;
         services.ads = ads;
         services.links = links;
+        services.display = display;
         services.http = http;
         services.firebase = firebase;
         services.leaderboard = leaderboard;
@@ -184,6 +185,7 @@ class GameFixture {
     // Optional fakes of the ad network and the link opener (the game logs without them).
     AdManager* ads = nullptr;
     Links* links = nullptr;
+    Display* display = nullptr;
     // The HTTP client and Firebase, when a test plays them (offline and the desktop's without).
     HttpClient* http = nullptr;
     FirebaseService* firebase = nullptr;

@@ -68,7 +68,7 @@ TEST_F(TutorialCardsTest, TheFirstChestLeadsToTheFirstCardUpgrade) {
     TapHighlight();
     EXPECT_FALSE(Popups().IsViewVisible("General", "Cards"));
     EXPECT_EQ(Step(), 200);
-    EXPECT_TRUE(app->Popups().backButtonEnabled);
+    EXPECT_TRUE(app->Popups().BackButtonEnabled());
 }
 
 TEST_F(TutorialCardsTest, TheTowerCreatorLessonWaitsForItsCopiesAndCoins) {

@@ -38,15 +38,26 @@ WindowHost::~WindowHost() {
 }
 
 bool WindowHost::OpenWindow(int width, int height, bool vsync, std::string* error) {
-    return window_.OpenWindow(width, height, vsync, AssetDir() + "/fonts", error);
+    if (!window_.OpenWindow(width, height, vsync, AssetDir() + "/fonts", error)) return false;
+    ReportScreenSize();
+    return true;
 }
 
 bool WindowHost::OpenOffscreen(int width, int height, std::string* error) {
-    return window_.OpenOffscreen(width, height, AssetDir() + "/fonts", error);
+    if (!window_.OpenOffscreen(width, height, AssetDir() + "/fonts", error)) return false;
+    ReportScreenSize();
+    return true;
+}
+
+void WindowHost::ReportScreenSize() {
+    SetScreenSize(window_.Box().OutputWidth(), window_.Box().OutputHeight());
 }
 
 void WindowHost::Draw() {
-    if (window_.IsOpen()) window_.Draw(App().GetWorld(), &App().Loc());
+    if (!window_.IsOpen()) return;
+    // The window may have been resized since: the next scene is fitted to what it is now.
+    ReportScreenSize();
+    window_.Draw(App().GetWorld(), &App().Loc());
 }
 
 void WindowHost::Present() {

@@ -52,6 +52,7 @@ class WindowHost : public AppHost, private WindowListener {
     std::string RendererName() const { return window_.RendererName(); }
 
   private:
+    void ReportScreenSize();
     void OnPointerPressed(Vec2 world) override;
     void OnPointerMoved(Vec2 world) override;
     void OnPointerReleased(Vec2 world) override;
