@@ -196,8 +196,32 @@ void CardScreens::Update() {
             if (Node* fx = p->root->Find("upgradeFX")) fx->SetActive(false);
 }
 
+namespace {
+
+// Persian reads from the right: a property row's label goes to the right of its value, each text
+// aligned towards the other.
+void MirrorPropertyRows(Node& root) {
+    for (const char* row : {"copiesRow", "powerRow"}) {
+        Node* r = root.Find(row);
+        if (!r) continue;
+        for (const auto& child : r->Children()) {
+            Vec2 at = child->LocalPosition();
+            child->SetLocalPosition({-at.x, at.y});
+            if (!child->text) continue;
+            TextAlign& align = child->text->align;
+            if (align == TextAlign::Left)
+                align = TextAlign::Right;
+            else if (align == TextAlign::Right)
+                align = TextAlign::Left;
+        }
+    }
+}
+
+}  // namespace
+
 void CardScreens::BindPropertiesPopup(Popup& p) {
     if (!boundPopups_.insert(p.name).second) return;
+    if (app_.localization.IsRightToLeft() && p.root) MirrorPropertyRows(*p.root);
     p.OnButton(0, [this] {
         if (propertiesCard_) propertiesCard_->upgradeCommand();
     });

@@ -163,3 +163,33 @@ TEST_F(CardScreensTest, PowerLabelsFollowTheRarityMultiplier) {
 
 }  // namespace
 }  // namespace bv
+
+namespace bv {
+namespace {
+
+// Persian reads from the right: each property's label stands to the right of its value, the English
+// layout's mirror image, and the texts lean towards each other.
+TEST(CardPropertiesRows, PersianPutsEachLabelRightOfItsValue) {
+    float labelMinusValue[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        testing::GameFixture game;
+        game.settings.Set("LANGUAGE", i == 0 ? "en" : "fa");
+        game.SetLevel(12);
+        ASSERT_TRUE(game.Boot()) << game.bootError;
+        game.Advance(0.1);
+        game.Get<CardScreens>()->OpenCardsView();
+        game.Advance(0.1);
+        game.Get<CardScreens>()->ListCard(CardName::SingleTargetTower1)->ShowPropertiesPopup();
+        Popup& p = *game.app->Context().popups.Get("TowerCardPropertiesPopup");
+        Node* label = p.root->Find("powerLabel");
+        Node* value = p.root->Find("powerText");
+        ASSERT_TRUE(label && value && label->text && value->text);
+        labelMinusValue[i] = label->LocalPosition().x - value->LocalPosition().x;
+        EXPECT_EQ(value->text->align, i == 0 ? TextAlign::Left : TextAlign::Right);
+    }
+    EXPECT_LT(labelMinusValue[0], 0) << "English: the label on the left";
+    EXPECT_FLOAT_EQ(labelMinusValue[1], -labelMinusValue[0]) << "Persian: the mirror image";
+}
+
+}  // namespace
+}  // namespace bv
