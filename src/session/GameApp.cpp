@@ -114,6 +114,9 @@ bool GameApp::BootServices(std::string* error) {
                             display},
         levelNode);
     metrix_.metrixUserId = [this] { return levelFlags_.metrixUserID; };
+    // A start is a return to the foreground as well, as a phone's engine reports it: the idle
+    // reward then counts the time since the last quit.
+    levelManager_->OnApplicationPause(false);
     quitEvent_ = popups_.Subscribe(UIManager::kQuitEvent, [this] {
         Quit();
         quitRequested_ = true;

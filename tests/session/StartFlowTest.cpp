@@ -407,6 +407,11 @@ TEST(LevelManager, PauseResumeAndQuitNoteTheTime) {
     GameFixture f;
     ASSERT_TRUE(f.Boot());
     EXPECT_EQ(f.Prefs().GamePausedTimestamp(), 2147483647);
+    // A start counts as a return to the foreground: after a restart the idle reward counts the time
+    // since the quit.
+    EXPECT_TRUE(f.log.Contains("==> LevelManager OnApplicationPause: False"));
+    EXPECT_TRUE(f.app->Context().levelFlags.checkForIdle);
+    f.app->Context().levelFlags.checkForIdle = false;
     const int start = f.clock.NowUtcSeconds();
     f.app->Pause();
     EXPECT_EQ(f.Prefs().GamePausedTimestamp(), start);
@@ -415,7 +420,6 @@ TEST(LevelManager, PauseResumeAndQuitNoteTheTime) {
     f.Advance(0.5);  // no frame runs while away
     EXPECT_FALSE(f.app->Context().levelFlags.checkForIdle);
     f.app->Resume();
-    EXPECT_TRUE(f.log.Contains("==> LevelManager OnApplicationPause: False"));
     EXPECT_TRUE(f.app->Context().levelFlags.checkForIdle);
     // The pause time is not moved by the return.
     EXPECT_EQ(f.Prefs().GamePausedTimestamp(), start);
