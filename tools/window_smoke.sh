@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Window smoke test: runs the window program off screen on a fresh profile, lets the game play a few
-# seconds, takes a screenshot and checks that it shows a picture (many distinct colours), not a
-# blank or single-colour frame.
+# Window smoke test: runs the window program off screen on a fresh profile, goes through the loader
+# and the map into the first area as a player does, lets the game play a few seconds, takes a
+# screenshot and checks that it shows a picture (many distinct colours), not a blank or
+# single-colour frame.
 #
 # Usage: tools/window_smoke.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
@@ -17,6 +18,9 @@ fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cat >"$work/smoke.script" <<SCRIPT
+wait scene _Map
+tap startButton
+wait scene Area1
 advance 3
 tap towerSpawnerButton
 advance 2
