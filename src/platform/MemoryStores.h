@@ -44,9 +44,11 @@ public:
     KeyedStore& Keyed() override { return keyed; }
     PrefStore& Prefs() override { return prefs; }
     void Commit() override { ++commits; }
+    bool HasUnsavedChanges() const override { return unsaved; }
     MemoryKeyedStore keyed;
     MemoryPrefStore prefs;
     int commits = 0;
+    bool unsaved = false;  // a test's stand-in for commits that fail
 };
 
 }  // namespace bv

@@ -47,6 +47,8 @@ public:
     virtual PrefStore& Prefs() = 0;
     // Commits the writes of the frame in one transaction; does nothing when there are none.
     virtual void Commit() = 0;
+    // Writes that a commit has not yet put on the disk (one failed, for want of room).
+    virtual bool HasUnsavedChanges() const = 0;
 };
 
 }  // namespace bv

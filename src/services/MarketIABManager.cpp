@@ -48,7 +48,7 @@ MarketIABManager::MarketIABManager(BillingService& billing, const ServiceHost& h
     // purchase is consumed with the market only once its grant is on the disk.
     std::weak_ptr<bool> alive = alive_;
     host_.world.endOfFrame.push_back([this, alive] {
-        if (alive.expired() || toConsume_.empty()) return;
+        if (alive.expired() || toConsume_.empty() || !everythingSaved()) return;
         auto batch = std::move(toConsume_);
         toConsume_.clear();
         for (const auto& purchase : batch) billing_.Consume(purchase);

@@ -49,6 +49,10 @@ class MarketIABManager final : public IABManager, private BillingListener {
 
     // The current level, as the purchase events report it.
     std::function<int()> levelNumber = [] { return 0; };
+    // Whether everything written so far is on the disk. While it is not (a commit failed: the disk
+    // is full), no purchase is consumed with the market, which then keeps it and delivers it again
+    // after a crash; the next commit that succeeds lets them all go.
+    std::function<bool()> everythingSaved = [] { return true; };
 
   private:
     void OnBillingConnected(const std::vector<BillingProduct>& products) override;

@@ -149,6 +149,7 @@ bool GameApp::BootServices(std::string* error) {
     metrix_.levelNumber = [this] { return Game() ? Game()->currentLevelNumber : prefs_->CurrentLevel(); };
     metrix_.metrixUserId = [this] { return levelFlags_.metrixUserID; };
     iab_->levelNumber = metrix_.levelNumber;
+    iab_->everythingSaved = [this] { return !services_.storage.HasUnsavedChanges(); };
     iab_->Start();
     return true;
 }

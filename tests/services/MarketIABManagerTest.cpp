@@ -139,6 +139,24 @@ TEST(MarketIABManagerTest, SuccessGrantsOnceAndIsConsumedAfterTheFramesCommit) {
     EXPECT_EQ(shop.w.Sent("GameAnalytics", "business").size(), 1u);
 }
 
+// A full disk: the grant is not on the disk yet, so the market keeps the purchase (and would deliver
+// it again after a crash) until a commit succeeds.
+TEST(MarketIABManagerTest, NothingIsConsumedWhileTheGrantIsNotOnTheDisk) {
+    Shop shop(MarketName::Google_International);
+    shop.iab.everythingSaved = [&shop] { return !shop.w.storage.HasUnsavedChanges(); };
+    shop.Connect(GooglePlayStore());
+    std::vector<ProductEnum> granted;
+    shop.iab.Purchase(shop.Requester(granted), ProductEnum::Package2);
+    shop.w.storage.unsaved = true;
+    shop.billing.listener->OnPurchased(PurchaseRecord{"package2", "GPA.1", "tok-1"});
+    EXPECT_EQ(granted, std::vector<ProductEnum>{ProductEnum::Package2});
+    shop.w.Advance(0.5);
+    EXPECT_TRUE(shop.billing.consumed.empty()) << "consumed while its grant could still be lost";
+    shop.w.storage.unsaved = false;
+    shop.w.Advance(1.0 / 60);
+    EXPECT_EQ(shop.billing.consumed, std::vector<std::string>{"tok-1"});
+}
+
 TEST(MarketIABManagerTest, OnlyTheLatestRequesterIsPaidAndOtherSuccessesGoToTheUnclaimedGrant) {
     Shop shop(MarketName::Bazaar);
     shop.Connect();

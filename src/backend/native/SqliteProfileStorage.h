@@ -63,7 +63,7 @@ class SqliteProfileStorage final : public ProfileStorage {
 
     const std::filesystem::path& DatabasePath() const { return dbPath_; }
     // Writes made that no commit has yet got onto the disk.
-    bool HasUnsavedChanges() const { return keyed_.HasChanges() || prefs_.HasChanges(); }
+    bool HasUnsavedChanges() const override { return keyed_.HasChanges() || prefs_.HasChanges(); }
     // Why the last commit failed (with the system's cause where there is one); empty once one works.
     const std::string& SaveFailure() const { return saveFailure_; }
 
