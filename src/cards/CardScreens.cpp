@@ -204,9 +204,8 @@ void MirrorPropertyRows(Node& root) {
     for (const char* row : {"copiesRow", "powerRow"}) {
         Node* r = root.Find(row);
         if (!r) continue;
+        MirrorChildrenX(*r);
         for (const auto& child : r->Children()) {
-            Vec2 at = child->LocalPosition();
-            child->SetLocalPosition({-at.x, at.y});
             if (!child->text) continue;
             TextAlign& align = child->text->align;
             if (align == TextAlign::Left)

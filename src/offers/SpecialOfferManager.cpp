@@ -234,18 +234,7 @@ void SpecialOfferManager::AddSpecialOfferToShop(const SpecialOffer& offer) {
     }
     made->name = name;
     // Persian reads from the right: the box's parts swap sides, as the shop's tiles do.
-    if (app_.localization.Language() == "fa") {
-        std::vector<Node*> stack{made.get()};
-        while (!stack.empty()) {
-            Node* n = stack.back();
-            stack.pop_back();
-            for (const auto& child : n->Children()) {
-                const Vec2 p = child->LocalPosition();
-                child->SetLocalPosition({-p.x, p.y});
-                stack.push_back(child.get());
-            }
-        }
-    }
+    if (app_.localization.IsRightToLeft()) MirrorChildrenX(*made);
     Node& box = body->AddChild(std::move(made));
     box.AddComponent<SpecialOfferPopup>(app_, *this, box, nullptr).InitSpecialOfferPopup(offer);
     // The section shows whenever it holds a box: a running offer stays buyable even once the icon is

@@ -25,14 +25,6 @@ constexpr float kRowStep = 1.16f;    // from one row's centre to the next
 constexpr float kListMargin = 0.1f;  // above the first row and below the last
 constexpr Color kWhite{1, 1, 1, 1};
 
-// Persian reads from the right: every part of a row (or the tab bar) swaps sides.
-void Mirror(Node& root) {
-    for (const auto& child : root.Children()) {
-        Vec2 p = child->LocalPosition();
-        child->SetLocalPosition({-p.x, p.y});
-        Mirror(*child);
-    }
-}
 
 void SetColor(Node* n, Color c) {
     if (!n || !n->text) return;
@@ -117,7 +109,7 @@ LeaderboardPopup::LeaderboardPopup(AppContext& app, SessionState& session, Popup
     loadingSpinner_ = root.Find("loadingSpinner");
     if (app_.localization.IsRightToLeft())
         for (const char* bar : {"tabBar", "columnHeads"})
-            if (Node* n = root.Find(bar)) Mirror(*n);
+            if (Node* n = root.Find(bar)) MirrorChildrenX(*n);
     popup.onShown.push_back([this] { AfterShow(); });
     popup.onHidden.push_back([this] { AfterHide(); });
 }
@@ -282,7 +274,7 @@ LeaderboardRow* LeaderboardPopup::AddRow(Node* content, std::vector<LeaderboardR
         app_.log.Error("Leaderboard row: " + error);
         return nullptr;
     }
-    if (app_.localization.IsRightToLeft()) Mirror(*node);
+    if (app_.localization.IsRightToLeft()) MirrorChildrenX(*node);
     Node& placed = content->AddChild(std::move(node));
     auto& row = placed.AddComponent<LeaderboardRow>(own);
     row.FindParts();

@@ -195,4 +195,12 @@ void SetNodeText(Node* node, const std::string& text) {
     node->Touch();
 }
 
+void MirrorChildrenX(Node& root) {
+    for (const auto& child : root.Children()) {
+        const Vec2 p = child->LocalPosition();
+        child->SetLocalPosition({-p.x, p.y});
+        MirrorChildrenX(*child);
+    }
+}
+
 }  // namespace bv

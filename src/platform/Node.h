@@ -214,6 +214,10 @@ class Node {
 // that already shows it is left untouched.
 void SetNodeText(Node* node, const std::string& text);
 
+// Right-to-left languages read a layout from the right: every node below root changes sides (its
+// local x is negated), so a row's parts come in the mirror order.
+void MirrorChildrenX(Node& root);
+
 }  // namespace bv
 
 #include "platform/Component.h"

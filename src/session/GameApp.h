@@ -4,7 +4,7 @@
 #include <string>
 
 #include "context/LevelFlags.h"
-#include "online/OfflineLeaderboard.h"
+#include "online/LeaderboardService.h"
 #include "persistence/MarketConstants.h"
 #include "persistence/PlayerPrefsManager.h"
 #include "platform/AdNetwork.h"
@@ -158,7 +158,6 @@ class GameApp : public SceneLoading {
     OfflineBilling offlineBilling_;
     OfflineAdNetwork offlineAds_;
     OfflineHttp offlineHttp_;
-    OfflineLeaderboard offlineLeaderboard_;
     // The game server's client, unless the host handed in a leaderboard of its own.
     std::unique_ptr<NakamaManager> nakama_;
     LevelFlags levelFlags_;

@@ -88,18 +88,8 @@ void ShopManager::BuildView(Popup& view) {
         SetNodeText(root.Find(Numbered("gem2Coin", c.number, "Amount")), std::to_string(c.coins));
     }
     // Persian reads from the right: the tiles of each row, and the icon beside each price, swap sides.
-    if (Node* content = root.Find("content"); content && app_.localization.Language() == "fa") {
-        std::vector<Node*> stack{content};
-        while (!stack.empty()) {
-            Node* n = stack.back();
-            stack.pop_back();
-            for (const auto& child : n->Children()) {
-                Vec2 p = child->LocalPosition();
-                child->SetLocalPosition({-p.x, p.y});
-                stack.push_back(child.get());
-            }
-        }
-    }
+    if (Node* content = root.Find("content"); content && app_.localization.IsRightToLeft())
+        MirrorChildrenX(*content);
     auto& helper = root.AddComponent<ScrollViewHelper>();
     if (Node* viewport = root.Find("shopViewScrollRect"))
         helper.scrollRect = viewport->GetComponent<ScrollRect>();

@@ -226,8 +226,6 @@ struct Game {
 
 struct Row {
     const char* name;
-    // The feature that raises the events when the game does not have it yet; null when it does.
-    const char* waitsFor;
     // Settings on top of PUBLISHER=Vesk and the shipped ones.
     std::map<std::string, std::string> settings;
     // Stored values of the profile (key, value) before the game starts.
@@ -290,7 +288,6 @@ const std::vector<Row>& Catalogue() {
     static const std::vector<Row> rows = {
         // --- progression (with the level's energy, which the pass and the fail send) ---
         {"LevelStartAboveLastPassed",
-         nullptr,
          {},
          {{"CL", 6}, {"LPlevel", 5}},
          nullptr,
@@ -304,7 +301,6 @@ const std::vector<Row>& Catalogue() {
              return e;
          }},
         {"LevelPassedAboveLastPassed",
-         nullptr,
          {},
          {{"CL", 6}, {"LPlevel", 5}},
          [](Game& g) {
@@ -321,7 +317,6 @@ const std::vector<Row>& Catalogue() {
                     Resource("Sink", "Energy", 12, "GamePlay", "6", 6) + Progression("Start", 7);
          }},
         {"LevelFailedAboveLastPassed",
-         nullptr,
          {},
          {{"CL", 6}, {"LPlevel", 5}},
          [](Game& g) {
@@ -338,7 +333,6 @@ const std::vector<Row>& Catalogue() {
                     Resource("Sink", "Energy", 20, "GamePlay", "6", 6);
          }},
         {"LevelFailedAlreadyPassedSendsOnlyItsEnergy",
-         nullptr,
          {},
          {{"CL", 6}, {"LPlevel", 6}},
          [](Game& g) { g.game.QuietRoad(); },
@@ -353,7 +347,6 @@ const std::vector<Row>& Catalogue() {
 
         // --- resources ---
         {"BoosterBoughtWithGems",
-         nullptr,
          {},
          {{"CL", 25}, {"LPlevel", 25}},
          [](Game& g) { g.Purse().Set(Currency::Gem, 5000); },
@@ -362,7 +355,6 @@ const std::vector<Row>& Catalogue() {
              return Resource("Sink", "Gem", g.Prefs().BoosterGemPrice(), "Booster", "Attack2x", 25);
          }},
         {"GemPackageBought",
-         nullptr,
          {{"MARKET_NAME", "Myket"}},
          {{"CL", 25}, {"LPlevel", 25}},
          [](Game& g) { g.billing.listener->OnBillingConnected(MarketList()); },
@@ -375,7 +367,6 @@ const std::vector<Row>& Catalogue() {
                     Purchased("Package3", 2, "token-1", 25);
          }},
         {"GemsToCoins",
-         nullptr,
          {},
          {{"CL", 25}, {"LPlevel", 25}},
          [](Game& g) { g.Purse().Set(Currency::Gem, 7000); },
@@ -393,7 +384,6 @@ const std::vector<Row>& Catalogue() {
              return convert(150, 1000, "Package1") + convert(6000, 50000, "Package3");
          }},
         {"ShopChestBoughtWithGems",
-         nullptr,
          {},
          {{"CL", 25}, {"LPlevel", 25}},
          [](Game& g) { g.Purse().Set(Currency::Gem, 5000); },
@@ -406,7 +396,6 @@ const std::vector<Row>& Catalogue() {
              return ChestContents(sent, 0, sent.size() - 2, "Power", "Power", g.game.clock.NowUtcSeconds());
          }},
         {"FreeChestContents",
-         nullptr,
          {},
          {{"CL", 25}, {"LPlevel", 25}},
          nullptr,
@@ -422,7 +411,6 @@ const std::vector<Row>& Catalogue() {
              return ChestContents(sent, 2, sent.size(), "Free", "Free", g.game.clock.NowUtcSeconds());
          }},
         {"BossChestContents",
-         nullptr,
          {},
          {{"CL", 8}, {"LPlevel", 8}},
          nullptr,
@@ -433,7 +421,6 @@ const std::vector<Row>& Catalogue() {
                     Resource("Source", "Coin", kAny, "Chest", "BossChest1", 8);
          }},
         {"UpdateReward",
-         nullptr,
          {},
          {{"CL", 25}, {"LPlevel", 25}},
          nullptr,
@@ -447,7 +434,6 @@ const std::vector<Row>& Catalogue() {
                     Resource("Source", "Energy", 1000, "Reward", "25", 25);
          }},
         {"TutorialGemReward",
-         nullptr,
          {},
          {{"CL", 15}, {"LPlevel", 15}},
          nullptr,
@@ -458,7 +444,6 @@ const std::vector<Row>& Catalogue() {
          },
          [](Game&) { return StartUp() + Resource("Source", "Gem", 100, "Reward", "Tutorial", 15); }},
         {"CardUpgrade",
-         nullptr,
          {},
          {{"CL", 25}, {"LPlevel", 25}},
          [](Game& g) {
@@ -474,21 +459,18 @@ const std::vector<Row>& Catalogue() {
 
         // --- design, ads ---
         {"RateUsYes",
-         nullptr,
          {},
          {{"CL", 30}, {"LPlevel", 30}},
          nullptr,
          [](Game& g) { g.Scene().uiManager.OnRateUsYes(); },
          [](Game&) { return Events{Design("RateUs:Yes", 30)}; }},
         {"RateUsNo",
-         nullptr,
          {},
          {{"CL", 30}, {"LPlevel", 30}},
          nullptr,
          [](Game& g) { g.Scene().uiManager.OnRateUsNo(); },
          [](Game&) { return Events{Design("RateUs:No", 30)}; }},
         {"BazaarPurchaseFailed",
-         nullptr,
          {{"MARKET_NAME", "Bazaar"}},
          {{"CL", 25}, {"LPlevel", 25}},
          [](Game& g) { g.billing.listener->OnBillingConnected(MarketList()); },
@@ -498,7 +480,6 @@ const std::vector<Row>& Catalogue() {
          },
          [](Game&) { return Events{Design("BazaarPurchaseFailed:7:declined", 25)}; }},
         {"MyketPurchaseFailed",
-         nullptr,
          {{"MARKET_NAME", "Myket"}},
          {{"CL", 25}, {"LPlevel", 25}},
          [](Game& g) { g.billing.listener->OnBillingConnected(MarketList()); },
@@ -508,7 +489,6 @@ const std::vector<Row>& Catalogue() {
          },
          [](Game&) { return Events{Design("MyketPurchaseFailed:declined", 25)}; }},
         {"ZarinpalPurchaseFailedAndCancelled",
-         nullptr,
          {{"MARKET_NAME", "Google_ZP"}},
          {{"CL", 25}, {"LPlevel", 25}},
          [](Game& g) { g.billing.listener->OnBillingConnected(MarketList()); },
@@ -522,7 +502,6 @@ const std::vector<Row>& Catalogue() {
              return Events{Design("ZarinpalPurchaseFailed:25"), Design("ZarinpalPurchaseCanceledByUser:25")};
          }},
         {"GooglePlayPurchaseFailed",
-         nullptr,
          {},
          {{"CL", 25}, {"LPlevel", 25}},
          [](Game& g) { g.billing.listener->OnBillingConnected(MarketList()); },
@@ -532,7 +511,6 @@ const std::vector<Row>& Catalogue() {
          },
          [](Game&) { return Events{Design("GooglePlayPurchaseFailed:25")}; }},
         {"AdRewardReceived",
-         nullptr,
          {{"MARKET_NAME", "Bazaar"}},
          {{"CL", 25}, {"LPlevel", 25}},
          [](Game& g) { g.network.Fill(); },
@@ -543,7 +521,6 @@ const std::vector<Row>& Catalogue() {
          },
          [](Game&) { return Events{Ad("RewardReceived", "Vesk", "Energy2x")}; }},
         {"AdFailedShowForAWaitingViewer",
-         nullptr,
          {{"MARKET_NAME", "Bazaar"}},
          {{"CL", 25}, {"LPlevel", 25}},
          nullptr,
@@ -553,7 +530,6 @@ const std::vector<Row>& Catalogue() {
          },
          [](Game&) { return Events{Ad("FailedShow", "Vesk", "default")}; }},
         {"PallorinSendsNothingToMetrix",
-         nullptr,
          {{"PUBLISHER", "Pallorin"}},
          {{"CL", 6}, {"LPlevel", 5}},
          [](Game& g) {
@@ -574,7 +550,6 @@ const std::vector<Row>& Catalogue() {
 
         // --- the idle reward and the offers ---
         {"IdleReward",
-         nullptr,
          {},
          {{"CL", 25}, {"LPlevel", 25}},
          nullptr,
@@ -584,7 +559,6 @@ const std::vector<Row>& Catalogue() {
                              "Idle", 25);
          }},
         {"IdleRewardDoubledByAd",
-         nullptr,
          {{"MARKET_NAME", "Bazaar"}},
          {{"CL", 25}, {"LPlevel", 25}},
          [](Game& g) {
@@ -602,7 +576,6 @@ const std::vector<Row>& Catalogue() {
                     Events{Ad("RewardReceived", "Vesk", "DoubleEnergy")};
          }},
         {"IdleRewardBoughtWithGems",
-         nullptr,
          {},
          {{"CL", 25}, {"LPlevel", 25}},
          [](Game& g) {
@@ -617,14 +590,12 @@ const std::vector<Row>& Catalogue() {
                     Resource("Sink", "Gem", g.Prefs().BoosterGemPrice(), "Reward", "Idle4x", 25);
          }},
         {"SpecialOfferStart",
-         nullptr,
          {},
          {{"CL", 22}, {"LPlevel", 22}},
          [](Game& g) { g.billing.listener->OnBillingConnected(MarketList()); },
          [](Game& g) { g.Session().InitLevel(); },
          [](Game&) { return Events{Design("StarterPack:Start", 1)}; }},
         {"SpecialOfferIconPressed",
-         nullptr,
          {},
          {{"CL", 22}, {"LPlevel", 22}},
          [](Game& g) {
@@ -636,7 +607,6 @@ const std::vector<Row>& Catalogue() {
          [](Game& g) { EXPECT_TRUE(g.game.Tap("specialOfferButton")); },
          [](Game&) { return Events{Design("StarterPack:Click", 321)}; }},
         {"SpecialOfferBought",
-         nullptr,
          {{"MARKET_NAME", "Myket"}},
          {{"CL", 25}, {"LPlevel", 25}},
          [](Game& g) { g.OffersStart(); },
@@ -667,7 +637,6 @@ const std::vector<Row>& Catalogue() {
                                   g.game.clock.NowUtcSeconds());
          }},
         {"LevelFailOfferEnergy",
-         nullptr,
          {{"MARKET_NAME", "Bazaar"}},
          {{"CL", 20}},
          [](Game& g) {
@@ -686,7 +655,6 @@ const std::vector<Row>& Catalogue() {
                     Events{Ad("RewardReceived", "Vesk", "LevelFail")};
          }},
         {"LevelFailOfferCoins",
-         nullptr,
          {{"MARKET_NAME", "Bazaar"}},
          {{"CL", 20}},
          [](Game& g) {
@@ -706,7 +674,6 @@ const std::vector<Row>& Catalogue() {
                     Events{Ad("RewardReceived", "Vesk", "LevelFail")};
          }},
         {"LevelFailOfferBoughtWithGems",
-         nullptr,
          {},
          {{"CL", 20}},
          [](Game& g) {
@@ -723,7 +690,6 @@ const std::vector<Row>& Catalogue() {
                     Resource("Sink", "Gem", g.Prefs().BoosterGemPrice(), "Booster", "LevelFail", 20);
          }},
         {"ReduceBossHealthBoughtWithGems",
-         nullptr,
          {},
          // Boss level 20 was lost: the player is back on 19 with the fight pending.
          {{"CL", 19}, {"LPlevel", 19}, {"FBLNum", 20}, {"BossFailed", 1}},
@@ -739,7 +705,6 @@ const std::vector<Row>& Catalogue() {
          }},
         // --- raised by features still to come ---
         {"FirebaseAppOpen",
-         nullptr,
          {},
          {},
          nullptr,
@@ -753,7 +718,6 @@ const std::vector<Row>& Catalogue() {
              return e;
          }},
         {"MetrixLevelManagerStart",
-         nullptr,
          {},
          {},
          nullptr,
@@ -763,7 +727,6 @@ const std::vector<Row>& Catalogue() {
          },
          [](Game&) { return StartUp(); }},
         {"MandatoryUpdatePopup",
-         nullptr,
          {{"MARKET_NAME", "Bazaar"}},
          {},
          nullptr,
@@ -792,7 +755,6 @@ class AnalyticsCatalogue : public ::testing::TestWithParam<Row> {};
 
 TEST_P(AnalyticsCatalogue, ActionSendsItsEvents) {
     const Row& row = GetParam();
-    if (row.waitsFor) GTEST_SKIP() << "raised by " << row.waitsFor << ", not built yet";
     Game g;
     g.game.settings.SetFromText("PUBLISHER", "Vesk");
     for (const auto& [name, value] : row.settings) g.game.settings.SetFromText(name, value);
