@@ -147,7 +147,6 @@ bool GameApp::BootServices(std::string* error) {
                                                 services_.leaderboard ? *services_.leaderboard : *nakama_,
                                                 *levelManager_});
     metrix_.levelNumber = [this] { return Game() ? Game()->currentLevelNumber : prefs_->CurrentLevel(); };
-    metrix_.metrixUserId = [this] { return levelFlags_.metrixUserID; };
     iab_->levelNumber = metrix_.levelNumber;
     iab_->everythingSaved = [this] { return !services_.storage.HasUnsavedChanges(); };
     iab_->Start();
@@ -168,8 +167,6 @@ std::string GameApp::StoredAreaScene() const {
 void GameApp::ReleaseScene() {
     // The market outlives the scene: it must no longer pay unclaimed purchases to the shop going.
     if (iab_) iab_->SetGrantForUnclaimed(nullptr);
-    // The scene's standing reads its managers, which go with it.
-    context_->leaderboard.standing = nullptr;
     world_.ClearScene();
     scene_.reset();
     loader_ = nullptr;

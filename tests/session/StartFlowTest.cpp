@@ -510,3 +510,35 @@ TEST(RateUs, ProbeReportsTheBodyOrNothing) {
 
 }  // namespace
 }  // namespace bv
+
+namespace bv {
+namespace {
+
+// Shipped files with one of them gone.
+class AssetsWithout final : public AssetSource {
+  public:
+    AssetsWithout(const AssetSource& all, std::string missing) : all_(all), missing_(std::move(missing)) {}
+    std::optional<std::string> ReadText(const std::string& path) const override {
+        if (path == missing_) return std::nullopt;
+        return all_.ReadText(path);
+    }
+
+  private:
+    const AssetSource& all_;
+    std::string missing_;
+};
+
+// A start that fails before the app's services exist says why, and the app still goes away cleanly.
+TEST(StartFlow, AMissingLanguageFileRefusesTheStartAndTheAppGoesCleanly) {
+    testing::GameFixture f;
+    AssetsWithout assets(f.assets, "i18n/en.json");
+    auto app = std::make_unique<GameApp>(
+        GameServices{f.log, f.clock, f.random, f.storage, f.settings, assets, f.analytics, f.audio});
+    std::string error;
+    EXPECT_FALSE(app->Boot(&error));
+    EXPECT_EQ(error, "localisation file i18n/en.json is missing");
+    app.reset();
+}
+
+}  // namespace
+}  // namespace bv
